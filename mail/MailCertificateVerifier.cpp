@@ -46,12 +46,17 @@ MailCertificateVerifier::MailCertificateVerifier(Ask ask)
     : checker_(std::make_shared<vmime::security::cert::defaultCertificateVerifier>()),
       ask_(std::move(ask))
 {
-    checker_->setX509RootCAs(systemAuthorities());
 }
 
 void MailCertificateVerifier::verify(std::shared_ptr<vmime::security::cert::certificateChain> chain,
                                      const vmime::string &hostname)
 {
+    // The bundle's authorities cost megabytes of memory and a few milliseconds to read: a run
+    // that never reaches a server over TLS pays nothing for them.
+    if (!authoritiesLoaded_) {
+        checker_->setX509RootCAs(systemAuthorities());
+        authoritiesLoaded_ = true;
+    }
     try {
         checker_->verify(chain, hostname);
     } catch (const vmime::security::cert::certificateException &e) {

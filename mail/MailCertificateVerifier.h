@@ -23,5 +23,6 @@ public:
 private:
     std::shared_ptr<vmime::security::cert::defaultCertificateVerifier> checker_;
     Ask ask_;
+    bool authoritiesLoaded_ = false;
     std::set<std::string> accepted_;
 };
