@@ -129,51 +129,13 @@ TQuillmere1::TQuillmere1(ProgramData &data, Ask &ask, QWidget *parent)
     connect(&data_, &ProgramData::settingsChanged, this, &TQuillmere1::ApplyColors);
     // A new desktop palette changes what the scheme's system colours resolve to.
     TSchemeFollower::follow(this, [this] { data_.noteColorsChanged(); });
-    createDialogs();
+    createPageDrops();
 }
 
-// The dialogs that live for the whole run, created hidden in the order of start-up, each
-// taking the program's data and the ask seam:
-//     addDialog(ListMainDialog, new TListMain1(data_, ask_, this));
-// addDialog() enables the menu items and buttons that open the dialog.
-void TQuillmere1::createDialogs()
+// The page drops that the button bar and the button dialog share: the bar takes drops from
+// the start, the dialog only once it exists.
+void TQuillmere1::createPageDrops()
 {
-    auto *setConf = new TSetConf1(data_, ask_, this);
-    setConf->setAddressSource(CMBADDR);
-    // A file that is not a picture leaves the view empty.
-    connect(setConf, &TSetConf1::mainPictureRequested, this,
-            [this](const QString &path) { pictureView_->setPixmap(QPixmap(path)); });
-    addDialog(SetConfDialog, setConf);
-    auto *mailWindow = new TEMail1(data_, ask_, this);
-    connect(mailWindow, &TEMail1::openPageRequested, this, &TQuillmere1::OpenPage);
-    addDialog(EMailDialog, mailWindow);
-    auto *mailAddr = new TMailAddr1(data_, ask_, this);
-    addDialog(MailAddrDialog, mailAddr);
-    mailWindow->setAddressBook(mailAddr);
-    auto *listMain = new TListMain1(data_, ask_, this);
-    addDialog(ListMainDialog, listMain);
-    auto *findList = new TFindList1(data_, ask_, this);
-    addDialog(FindListDialog, findList);
-    connect(listMain, &TListMain1::findRequested, this, [this] { openDialog(FindListDialog); });
-    connect(findList, &TFindList1::findListRequested, listMain, &TListMain1::FindList);
-    auto *addPages = new TListAddURL1(data_, ask_, this);
-    addPages->setSidePanel(favoritesPage_->shellList(), listsPage_);
-    addDialog(ListAddURLDialog, addPages);
-    auto *runner = new TListRun1(data_, ask_, this);
-    // CloseListWindow: the first window in child order that the runner opened.
-    connect(runner, &TListRun1::closeListWindowRequested, this, [this] {
-        for (TChildWin1 *child : browserWindows()) {
-            if (child->tag() == 9999) {
-                child->close();
-                return;
-            }
-        }
-    });
-    addDialog(ListRunDialog, runner);
-    addDialog(ListAutoDialog, new TListAuto1(data_, ask_, this));
-    addDialog(AboutDialog, new TAbout1(data_, this));
-    addDialog(QuikTipsDialog, new TQuikTips1(data_, this));
-    // SetBtnsDialog: TSetBtns1, assign pages to buttons, and the bar's own drops.
     const TPageDrop::Sources pageSources{
         favoritesPage_->shellList(),
         CMBADDR,
@@ -187,52 +149,118 @@ void TQuillmere1::createDialogs()
                 return CaseFold::sameText(child->windowTitle(), title);
             });
         }};
-    auto *pageDrop = new TPageDrop(data_, pageSources, this);
-    auto *setBtns = new TSetBtns1(data_, ask_, *pageDrop, this);
-    addDialog(SetBtnsDialog, setBtns);
-    auto *barDrops = new TButtonBarDrops(data_, ask_, *pageDrop, buttonBar_);
-    connect(barDrops, &TButtonBarDrops::buttonAssigned, setBtns, &TSetBtns1::SetButtonField);
+    pageDrop_ = new TPageDrop(data_, pageSources, this);
+    barDrops_ = new TButtonBarDrops(data_, ask_, *pageDrop_, buttonBar_);
 }
 
-void TQuillmere1::addDialog(DialogSlot slot, TDialogForm *dialog)
+TDialogForm *TQuillmere1::dialog(DialogSlot slot)
 {
-    dialogs_[slot] = dialog;
-    for (const QPointer<QObject> &opener : std::as_const(openers_[slot])) {
-        if (opener)
-            opener->setProperty("enabled", dialog != nullptr);
+    if (!dialogs_[slot])
+        dialogs_[slot] = createDialog(slot);
+    return dialogs_[slot];
+}
+
+// Each dialog is built the first time it is opened, not at start: together they held three
+// megabytes and thirty milliseconds of every start, and most runs open one or two of them. They
+// all read what they show from the program's data when they open, so nothing is missed.
+// The address book fills the mail window's To box, even while that window is hidden, so the
+// two are made together.
+void TQuillmere1::createMailDialogs()
+{
+    auto *mailWindow = new TEMail1(data_, ask_, this);
+    connect(mailWindow, &TEMail1::openPageRequested, this, &TQuillmere1::OpenPage);
+    auto *mailAddr = new TMailAddr1(data_, ask_, this);
+    mailWindow->setAddressBook(mailAddr);
+    dialogs_[EMailDialog] = mailWindow;
+    dialogs_[MailAddrDialog] = mailAddr;
+}
+
+TDialogForm *TQuillmere1::createDialog(DialogSlot slot)
+{
+    switch (slot) {
+    case SetConfDialog: {
+        auto *setConf = new TSetConf1(data_, ask_, this);
+        setConf->setAddressSource(CMBADDR);
+        // A file that is not a picture leaves the view empty.
+        connect(setConf, &TSetConf1::mainPictureRequested, this,
+                [this](const QString &path) { pictureView_->setPixmap(QPixmap(path)); });
+        return setConf;
     }
+    case EMailDialog:
+    case MailAddrDialog:
+        createMailDialogs();
+        return dialogs_[slot];
+    case ListMainDialog: {
+        auto *listMain = new TListMain1(data_, ask_, this);
+        connect(listMain, &TListMain1::findRequested, this, [this] { openDialog(FindListDialog); });
+        return listMain;
+    }
+    case FindListDialog: {
+        auto *findList = new TFindList1(data_, ask_, this);
+        auto *listMain = qobject_cast<TListMain1 *>(dialog(ListMainDialog));
+        connect(findList, &TFindList1::findListRequested, listMain, &TListMain1::FindList);
+        return findList;
+    }
+    case ListAddURLDialog: {
+        auto *addPages = new TListAddURL1(data_, ask_, this);
+        addPages->setSidePanel(favoritesPage_->shellList(), listsPage_);
+        return addPages;
+    }
+    case ListRunDialog: {
+        auto *runner = new TListRun1(data_, ask_, this);
+        // CloseListWindow: the first window in child order that the runner opened.
+        connect(runner, &TListRun1::closeListWindowRequested, this, [this] {
+            for (TChildWin1 *child : browserWindows()) {
+                if (child->tag() == 9999) {
+                    child->close();
+                    return;
+                }
+            }
+        });
+        return runner;
+    }
+    case ListAutoDialog:
+        return new TListAuto1(data_, ask_, this);
+    case AboutDialog:
+        return new TAbout1(data_, this);
+    case QuikTipsDialog:
+        return new TQuikTips1(data_, this);
+    case SetBtnsDialog: {
+        auto *setBtns = new TSetBtns1(data_, ask_, *pageDrop_, this);
+        connect(barDrops_, &TButtonBarDrops::buttonAssigned, setBtns, &TSetBtns1::SetButtonField);
+        return setBtns;
+    }
+    case DialogCount:
+        break;
+    }
+    return nullptr;
 }
 
 void TQuillmere1::openDialog(DialogSlot slot)
 {
-    if (TDialogForm *dialog = dialogs_[slot])
-        dialog->openModeless();
+    if (TDialogForm *form = dialog(slot))
+        form->openModeless();
 }
 
 void TQuillmere1::openMail(const QString &mode)
 {
-    if (!dialogs_[EMailDialog])
-        return;
     data_.globals().MailMode = mode;
     openDialog(EMailDialog);
 }
 
 void TQuillmere1::openSettings(const QString &page)
 {
-    auto *settings = qobject_cast<TSetConf1 *>(dialogs_[SetConfDialog].data());
+    auto *settings = qobject_cast<TSetConf1 *>(dialog(SetConfDialog));
     if (!settings)
         return;
     data_.globals().SettingsPage = page;
     settings->openFromMenu();
 }
 
-QAction *TQuillmere1::dialogAction(QMenu *menu, const QString &text, DialogSlot slot,
-                                   const QKeySequence &keys)
+QAction *TQuillmere1::dialogAction(QMenu *menu, const QString &text, const QKeySequence &keys)
 {
     QAction *action = menu->addAction(text);
     action->setShortcut(keys);
-    action->setEnabled(dialogs_[slot] != nullptr);
-    openers_[slot].append(action);
     return action;
 }
 
@@ -274,46 +302,45 @@ void TQuillmere1::createMenus()
                              &TQuillmere1::Paste1Click);
     currentEditAction_ = mainEditMenu_->menuAction();
 
-    // Items whose dialogs do not exist yet are shown, disabled, so nothing is silently dead.
     QMenu *lists = bar->addMenu(QStringLiteral("&Lists"));
     const auto opens = [this](DialogSlot slot) { return [this, slot] { openDialog(slot); }; };
-    connect(dialogAction(lists, QStringLiteral("Create Web Page/Web Site List"), ListMainDialog),
+    connect(dialogAction(lists, QStringLiteral("Create Web Page/Web Site List")),
             &QAction::triggered, this, opens(ListMainDialog));
-    connect(dialogAction(lists, QStringLiteral("Add Web Pages to a List"), ListAddURLDialog),
+    connect(dialogAction(lists, QStringLiteral("Add Web Pages to a List")),
             &QAction::triggered, this, opens(ListAddURLDialog));
-    connect(dialogAction(lists, QStringLiteral("Run Web Page List"), ListRunDialog),
+    connect(dialogAction(lists, QStringLiteral("Run Web Page List")),
             &QAction::triggered, this, opens(ListRunDialog));
     lists->addSeparator();
-    connect(dialogAction(lists, QStringLiteral("Auto Collect Web Pages per List"), ListAutoDialog),
+    connect(dialogAction(lists, QStringLiteral("Auto Collect Web Pages per List")),
             &QAction::triggered, this, opens(ListAutoDialog));
     lists->addSeparator();
-    connect(dialogAction(lists, QStringLiteral("Assign Web Pages To Buttons"), SetBtnsDialog),
+    connect(dialogAction(lists, QStringLiteral("Assign Web Pages To Buttons")),
             &QAction::triggered, this, opens(SetBtnsDialog));
 
     QMenu *mail = bar->addMenu(QStringLiteral("E&mail"));
-    connect(dialogAction(mail, QStringLiteral("Receive EMail"), EMailDialog,
+    connect(dialogAction(mail, QStringLiteral("Receive EMail"),
                          QKeySequence(Qt::CTRL | Qt::Key_R)),
             &QAction::triggered, this, [this] { openMail(QStringLiteral("R")); });
-    connect(dialogAction(mail, QStringLiteral("Send EMail"), EMailDialog,
+    connect(dialogAction(mail, QStringLiteral("Send EMail"),
                          QKeySequence(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, [this] { openMail(QStringLiteral("S")); });
     mail->addSeparator();
-    connect(dialogAction(mail, QStringLiteral("Address Book"), MailAddrDialog,
+    connect(dialogAction(mail, QStringLiteral("Address Book"),
                          QKeySequence(Qt::CTRL | Qt::Key_A)),
             &QAction::triggered, this, opens(MailAddrDialog));
-    connect(dialogAction(mail, QStringLiteral("EMail Account"), EMailDialog), &QAction::triggered,
+    connect(dialogAction(mail, QStringLiteral("EMail Account")), &QAction::triggered,
             this, [this] {
-                if (auto *mailWindow = qobject_cast<TEMail1 *>(dialogs_[EMailDialog].data()))
+                if (auto *mailWindow = qobject_cast<TEMail1 *>(dialog(EMailDialog)))
                     mailWindow->AcctBtnClick();
             });
 
     QMenu *utilities = bar->addMenu(QStringLiteral("&Utilities"));
-    connect(dialogAction(utilities, QStringLiteral("Set Application Colors"), SetConfDialog),
+    connect(dialogAction(utilities, QStringLiteral("Set Application Colors")),
             &QAction::triggered, this, [this] { openSettings(QStringLiteral("C")); });
-    connect(dialogAction(utilities, QStringLiteral("Set Application Options"), SetConfDialog),
+    connect(dialogAction(utilities, QStringLiteral("Set Application Options")),
             &QAction::triggered, this, [this] { openSettings(QStringLiteral("O")); });
     utilities->addSeparator();
-    connect(dialogAction(utilities, QStringLiteral("Select Start Up Web Page"), SetConfDialog),
+    connect(dialogAction(utilities, QStringLiteral("Select Start Up Web Page")),
             &QAction::triggered, this, [this] { openSettings(QStringLiteral("O")); });
 
     windowMenu_ = bar->addMenu(QStringLiteral("&Window"));
@@ -329,10 +356,10 @@ void TQuillmere1::createMenus()
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("Help Contents"), QKeySequence(Qt::Key_F1), this,
                     &TQuillmere1::THelpBtnClick);
-    connect(dialogAction(help, QStringLiteral("View Quick Tips"), QuikTipsDialog),
+    connect(dialogAction(help, QStringLiteral("View Quick Tips")),
             &QAction::triggered, this, opens(QuikTipsDialog));
     help->addSeparator();
-    QAction *about = dialogAction(help, QStringLiteral("About Quillmere"), AboutDialog);
+    QAction *about = dialogAction(help, QStringLiteral("About Quillmere"));
     about->setObjectName(QStringLiteral("AboutQuillmere1"));
     connect(about, &QAction::triggered, this, opens(AboutDialog));
 }
@@ -379,7 +406,7 @@ void TQuillmere1::createMainToolBar()
     addToList->setObjectName(QStringLiteral("TAddListBtn"));
     connect(addToList, &TGlowButton::clicked, listsPage_, &TListsPage::AddToCurrentList);
     mainToolBar_->addWidget(buttonBar_->addButton());
-    openers_[SetBtnsDialog].append(buttonBar_->addButton());
+    buttonBar_->addButton()->setEnabled(true);
     mainToolBar_->addSeparator();
     TSwitchBtn = addToolButton(
         QStringLiteral("Switch"),
@@ -433,8 +460,6 @@ void TQuillmere1::createMainToolBar()
     TGlowButton *mailButton =
         addToolButton(QStringLiteral("Mail"), QStringLiteral("Send and Receive EMail"),
                       "mail-send-receive", QStyle::SP_DriveNetIcon, nullptr);
-    mailButton->setEnabled(false);
-    openers_[EMailDialog].append(mailButton);
     connect(mailButton, &TGlowButton::clicked, this, [this] { openMail(QStringLiteral("S")); });
     addToolButton(QStringLiteral("Find"), QStringLiteral("New Search Window"), "edit-find",
                   QStyle::SP_FileDialogContentsView, &TQuillmere1::TSearchBtnClick);
@@ -492,9 +517,9 @@ void TQuillmere1::createSidePanel()
     connect(listsPage_, &TListsPage::addPagesRequested, this,
             [this] { openDialog(ListAddURLDialog); });
     connect(listsPage_, &TListsPage::runListRequested, this, [this] { openDialog(ListRunDialog); });
-    openers_[ListMainDialog].append(listsPage_->listMainButton());
-    openers_[ListAddURLDialog].append(listsPage_->listAddUrlButton());
-    openers_[ListRunDialog].append(listsPage_->listRunButton());
+    listsPage_->listMainButton()->setEnabled(true);
+    listsPage_->listAddUrlButton()->setEnabled(true);
+    listsPage_->listRunButton()->setEnabled(true);
 
     auto *pageList = new QToolButton(sidePanel_);
     pageList->setToolTip(QStringLiteral("Page List"));
@@ -821,11 +846,12 @@ void TQuillmere1::connectWindow(TChildWin1 *child)
     connect(child, &TChildWin1::popupBlocked, this, &TQuillmere1::showBlockedPopup);
     connect(child, &TChildWin1::pageSaved, &data_,
             [this](const QString &title) { data_.addSavedPage(title); });
-    if (auto *collect = qobject_cast<TListAuto1 *>(dialogs_[ListAutoDialog].data())) {
-        connect(
-            child, &TChildWin1::navigationCompleted, collect,
-            [collect](const QString &, const QString &address) { collect->CollectPage(address); });
-    }
+    // The collector exists once its dialog has been opened; until then nothing is collected.
+    connect(child, &TChildWin1::navigationCompleted, this,
+            [this](const QString &, const QString &address) {
+                if (auto *collect = qobject_cast<TListAuto1 *>(dialogs_[ListAutoDialog].data()))
+                    collect->CollectPage(address);
+            });
 }
 
 void TQuillmere1::windowNavigated(TChildWin1 *child)

@@ -27,6 +27,8 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class TButtonBar;
+class TButtonBarDrops;
+class TPageDrop;
 class TChildWin1;
 
 class TDownloads;
@@ -45,7 +47,7 @@ class TQuillmere1 : public QMainWindow, public Navigation
 {
     Q_OBJECT
 public:
-    // The dialogs created once at start, in the order of their creation.
+    // The dialogs, each made the first time it is opened and kept for the rest of the run.
     enum DialogSlot {
         SetConfDialog,
         EMailDialog,
@@ -80,8 +82,8 @@ public:
     QList<TChildWin1 *> browserWindows() const;
     TChildWin1 *activeBrowserWindow() const;
     bool startupCompleted() const { return startupCompleted_; }
-    // The dialog in a slot, null until createDialogs() makes it.
-    TDialogForm *dialog(DialogSlot slot) const { return dialogs_[slot]; }
+    // The dialog in a slot, made hidden the first time it is asked for.
+    TDialogForm *dialog(DialogSlot slot);
 
     // Parts of the frame that the colour scheme and tests reach.
     QToolBar *mainToolBar() const { return mainToolBar_; }
@@ -120,7 +122,7 @@ public:
     void Cut1Click();
     void Paste1Click();
     void ShowSelectedWindow();
-    // Opens the dialog in a slot modeless (raised when already open); nothing before it exists.
+    // Opens the dialog in a slot modeless (raised when already open).
     void openDialog(DialogSlot slot);
     void openMail(const QString &mode);
     void openSettings(const QString &page);
@@ -138,10 +140,10 @@ private:
     void listsRead(const QString &error);
     void historyRead(const QString &error);
     void createStatusBar();
-    void createDialogs();
-    void addDialog(DialogSlot slot, TDialogForm *dialog);
-    QAction *dialogAction(QMenu *menu, const QString &text, DialogSlot slot,
-                          const QKeySequence &keys = {});
+    void createPageDrops();
+    TDialogForm *createDialog(DialogSlot slot);
+    void createMailDialogs();
+    QAction *dialogAction(QMenu *menu, const QString &text, const QKeySequence &keys = {});
     void connectWindow(TChildWin1 *child);
     void windowNavigated(TChildWin1 *child);
     void windowClosing(TChildWin1 *child);
@@ -203,8 +205,8 @@ private:
     TDownloads *downloads_ = nullptr;
     WindowList windowList_;
     std::array<QPointer<TDialogForm>, DialogCount> dialogs_;
-    // Menu items and buttons that open each dialog: enabled once it exists.
-    std::array<QList<QPointer<QObject>>, DialogCount> openers_;
+    TPageDrop *pageDrop_ = nullptr;
+    TButtonBarDrops *barDrops_ = nullptr;
 };
 
 // The one main window, valid from its creation to the end of the program.
