@@ -306,39 +306,35 @@ void TQuillmere1::createMenus()
     const auto opens = [this](DialogSlot slot) { return [this, slot] { openDialog(slot); }; };
     connect(dialogAction(lists, QStringLiteral("Create Web Page/Web Site List")),
             &QAction::triggered, this, opens(ListMainDialog));
-    connect(dialogAction(lists, QStringLiteral("Add Web Pages to a List")),
-            &QAction::triggered, this, opens(ListAddURLDialog));
-    connect(dialogAction(lists, QStringLiteral("Run Web Page List")),
-            &QAction::triggered, this, opens(ListRunDialog));
+    connect(dialogAction(lists, QStringLiteral("Add Web Pages to a List")), &QAction::triggered,
+            this, opens(ListAddURLDialog));
+    connect(dialogAction(lists, QStringLiteral("Run Web Page List")), &QAction::triggered, this,
+            opens(ListRunDialog));
     lists->addSeparator();
     connect(dialogAction(lists, QStringLiteral("Auto Collect Web Pages per List")),
             &QAction::triggered, this, opens(ListAutoDialog));
     lists->addSeparator();
-    connect(dialogAction(lists, QStringLiteral("Assign Web Pages To Buttons")),
-            &QAction::triggered, this, opens(SetBtnsDialog));
+    connect(dialogAction(lists, QStringLiteral("Assign Web Pages To Buttons")), &QAction::triggered,
+            this, opens(SetBtnsDialog));
 
     QMenu *mail = bar->addMenu(QStringLiteral("E&mail"));
-    connect(dialogAction(mail, QStringLiteral("Receive EMail"),
-                         QKeySequence(Qt::CTRL | Qt::Key_R)),
+    connect(dialogAction(mail, QStringLiteral("Receive EMail"), QKeySequence(Qt::CTRL | Qt::Key_R)),
             &QAction::triggered, this, [this] { openMail(QStringLiteral("R")); });
-    connect(dialogAction(mail, QStringLiteral("Send EMail"),
-                         QKeySequence(Qt::CTRL | Qt::Key_S)),
+    connect(dialogAction(mail, QStringLiteral("Send EMail"), QKeySequence(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, [this] { openMail(QStringLiteral("S")); });
     mail->addSeparator();
-    connect(dialogAction(mail, QStringLiteral("Address Book"),
-                         QKeySequence(Qt::CTRL | Qt::Key_A)),
+    connect(dialogAction(mail, QStringLiteral("Address Book"), QKeySequence(Qt::CTRL | Qt::Key_A)),
             &QAction::triggered, this, opens(MailAddrDialog));
-    connect(dialogAction(mail, QStringLiteral("EMail Account")), &QAction::triggered,
-            this, [this] {
-                if (auto *mailWindow = qobject_cast<TEMail1 *>(dialog(EMailDialog)))
-                    mailWindow->AcctBtnClick();
-            });
+    connect(dialogAction(mail, QStringLiteral("EMail Account")), &QAction::triggered, this, [this] {
+        if (auto *mailWindow = qobject_cast<TEMail1 *>(dialog(EMailDialog)))
+            mailWindow->AcctBtnClick();
+    });
 
     QMenu *utilities = bar->addMenu(QStringLiteral("&Utilities"));
-    connect(dialogAction(utilities, QStringLiteral("Set Application Colors")),
-            &QAction::triggered, this, [this] { openSettings(QStringLiteral("C")); });
-    connect(dialogAction(utilities, QStringLiteral("Set Application Options")),
-            &QAction::triggered, this, [this] { openSettings(QStringLiteral("O")); });
+    connect(dialogAction(utilities, QStringLiteral("Set Application Colors")), &QAction::triggered,
+            this, [this] { openSettings(QStringLiteral("C")); });
+    connect(dialogAction(utilities, QStringLiteral("Set Application Options")), &QAction::triggered,
+            this, [this] { openSettings(QStringLiteral("O")); });
     utilities->addSeparator();
     connect(dialogAction(utilities, QStringLiteral("Select Start Up Web Page")),
             &QAction::triggered, this, [this] { openSettings(QStringLiteral("O")); });
@@ -356,8 +352,8 @@ void TQuillmere1::createMenus()
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("Help Contents"), QKeySequence(Qt::Key_F1), this,
                     &TQuillmere1::THelpBtnClick);
-    connect(dialogAction(help, QStringLiteral("View Quick Tips")),
-            &QAction::triggered, this, opens(QuikTipsDialog));
+    connect(dialogAction(help, QStringLiteral("View Quick Tips")), &QAction::triggered, this,
+            opens(QuikTipsDialog));
     help->addSeparator();
     QAction *about = dialogAction(help, QStringLiteral("About Quillmere"));
     about->setObjectName(QStringLiteral("AboutQuillmere1"));
