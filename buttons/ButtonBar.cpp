@@ -7,6 +7,7 @@
 #include "controls/ApplyScheme.h"
 #include "controls/GlowButton.h"
 #include "controls/SchemeStyle.h"
+#include "controls/ThemeIcon.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -44,8 +45,8 @@ TButtonBar::TButtonBar(ProgramData &data, QWidget *parent) : QWidget(parent), da
     toggle_->setToolTip(QStringLiteral("Toggle between Web Site Buttons"));
     toggle_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toggle_->setMinimumSize(23, 25);
-    toggle_->setIcon(QIcon::fromTheme(QStringLiteral("view-list-details"),
-                                      style()->standardIcon(QStyle::SP_FileDialogListView)));
+    toggle_->setIcon(
+        ThemeIcon::themed(QStringLiteral("view-list-details"), QStyle::SP_FileDialogListView));
     add_ = new TGlowButton(this);
     add_->setObjectName(QStringLiteral("TAddButBtn"));
     add_->setText(QStringLiteral("Add"));

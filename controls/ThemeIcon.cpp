@@ -1,15 +1,106 @@
 #include "controls/ThemeIcon.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QIconEngine>
+#include <QPainter>
 #include <QStyle>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// The largest picture a style ships.
+constexpr int kLargest = 128;
+
+// The style's own icon decodes every size it ships, up to 128 pixels, the moment it is made:
+// a quarter of a megabyte for a tool bar, again for each browser window's. This engine makes
+// the style's icon only when asked for a picture, keeps just the pictures asked for, and lets
+// the full icon go.
+class StandardIconEngine : public QIconEngine
+{
+public:
+    explicit StandardIconEngine(QStyle::StandardPixmap picture) : picture_(picture) {}
+    ~StandardIconEngine() override { *alive_ = false; }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap shown = scaledPixmap(rect.size(), mode, state, ratio);
+        painter->drawPixmap(rect, shown);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        const QString key = QStringLiteral("%1x%2@%3/%4/%5")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(scale)
+                                .arg(int(mode))
+                                .arg(int(state));
+        auto found = made_.constFind(key);
+        if (found != made_.constEnd())
+            return *found;
+        const QPixmap picture = styleIcon().pixmap(size, scale, mode, state);
+        made_.insert(key, picture);
+        return picture;
+    }
+
+    // The style's pictures scale down to any size asked for, so layouts that only measure
+    // need not decode anything.
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        return size.boundedTo(QSize(kLargest, kLargest));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return styleIcon().availableSizes(mode, state);
+    }
+
+    QIconEngine *clone() const override { return new StandardIconEngine(picture_); }
+    QString key() const override { return QStringLiteral("QuillmereStandardIcon"); }
+
+private:
+    QIcon styleIcon() const { return QApplication::style()->standardIcon(picture_); }
+
+    QStyle::StandardPixmap picture_;
+    QHash<QString, QPixmap> made_;
+    QIcon styleIcon_;
+    bool releasePending_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace
 
 namespace ThemeIcon {
 
+QIcon standard(int standardPixmap)
+{
+    // Made on the interface thread only, as every widget is.
+    static QHash<int, QIcon> shared;
+    auto found = shared.constFind(standardPixmap);
+    if (found != shared.constEnd())
+        return *found;
+    const QIcon icon(new StandardIconEngine(static_cast<QStyle::StandardPixmap>(standardPixmap)));
+    shared.insert(standardPixmap, icon);
+    return icon;
+}
+
+QIcon themed(const QString &name, int standardPixmap)
+{
+    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : standard(standardPixmap);
+}
+
 QIcon themed(const char *name, int standardPixmap)
 {
-    const QIcon fallback =
-        QApplication::style()->standardIcon(static_cast<QStyle::StandardPixmap>(standardPixmap));
-    return QIcon::fromTheme(QString::fromLatin1(name), fallback);
+    return themed(QString::fromLatin1(name), standardPixmap);
 }
 
 } // namespace ThemeIcon

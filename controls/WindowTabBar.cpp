@@ -1,5 +1,7 @@
 #include "controls/WindowTabBar.h"
 
+#include "controls/ThemeIcon.h"
+
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMdiArea>
@@ -47,13 +49,13 @@ TWindowTabBar::TWindowTabBar(QMdiArea *area, QWidget *parent)
     tabs_->setDrawBase(false);
 
     auto *previous =
-        barButton(this, QStringLiteral("Previous"), style()->standardIcon(QStyle::SP_ArrowLeft));
+        barButton(this, QStringLiteral("Previous"), ThemeIcon::standard(QStyle::SP_ArrowLeft));
     auto *next =
-        barButton(this, QStringLiteral("Next"), style()->standardIcon(QStyle::SP_ArrowRight));
+        barButton(this, QStringLiteral("Next"), ThemeIcon::standard(QStyle::SP_ArrowRight));
     auto *list = barButton(this, QStringLiteral("TabList"),
-                           style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
+                           ThemeIcon::standard(QStyle::SP_TitleBarUnshadeButton));
     auto *close = barButton(this, QStringLiteral("Close"),
-                            style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+                            ThemeIcon::standard(QStyle::SP_TitleBarCloseButton));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -7,6 +7,7 @@
 #include "app/ProgramData.h"
 #include "controls/ApplyScheme.h"
 #include "controls/ShellList.h"
+#include "controls/ThemeIcon.h"
 #include "organiser/Bookmarks.h"
 #include "organiser/Shortcut.h"
 
@@ -93,8 +94,7 @@ QToolButton *TFavoritesPage::createButton(const QString &name, const QString &hi
     button->setToolTip(hint);
     button->setAutoRaise(true);
     button->setFixedSize(25, 25);
-    button->setIcon(QIcon::fromTheme(
-        icon, style()->standardIcon(static_cast<QStyle::StandardPixmap>(fallback))));
+    button->setIcon(ThemeIcon::themed(icon, fallback));
     return button;
 }
 

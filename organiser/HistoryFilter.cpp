@@ -1,5 +1,6 @@
 #include "organiser/HistoryFilter.h"
 
+#include "controls/ThemeIcon.h"
 #include "organiser/HistoryItem.h"
 #include "organiser/HistoryModel.h"
 
@@ -14,14 +15,11 @@ QIcon themeIcon(int picture)
 {
     switch (picture) {
     case THistoryItem::DatePicture:
-        return QIcon::fromTheme(QStringLiteral("x-office-calendar"),
-                                QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+        return ThemeIcon::themed(QStringLiteral("x-office-calendar"), QStyle::SP_DirIcon);
     case THistoryItem::EntrySelectedPicture:
-        return QIcon::fromTheme(QStringLiteral("document-open"),
-                                QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+        return ThemeIcon::themed(QStringLiteral("document-open"), QStyle::SP_FileIcon);
     default:
-        return QIcon::fromTheme(QStringLiteral("text-html"),
-                                QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+        return ThemeIcon::themed(QStringLiteral("text-html"), QStyle::SP_FileIcon);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/Navigation.h"
 #include "app/ProgramData.h"
 #include "controls/ApplyScheme.h"
+#include "controls/ThemeIcon.h"
 #include "organiser/HistoryFilter.h"
 #include "organiser/HistoryStore.h"
 
@@ -30,8 +31,8 @@ THistoryPage::THistoryPage(ProgramData &data, Ask &ask, QWidget *parent)
     THistClrBtn->setFixedSize(25, 25);
     THistClrBtn->setAutoRaise(true);
     THistClrBtn->setToolTip(QStringLiteral("Clear History List"));
-    THistClrBtn->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear-history"),
-                                          style()->standardIcon(QStyle::SP_DialogResetButton)));
+    THistClrBtn->setIcon(
+        ThemeIcon::themed(QStringLiteral("edit-clear-history"), QStyle::SP_DialogResetButton));
 
     Label4 = new QLabel(this);
     Label4->setWordWrap(true);
