@@ -16,6 +16,7 @@
 
 #include <QFutureWatcher>
 #include <QTimer>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -166,9 +167,17 @@ void ProgramData::beginLoadingHistory()
     auto *watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
-        fillHistory();
+        historyRead();
     });
     watcher->setFuture(history_->whenRead());
+}
+
+void ProgramData::historyRead()
+{
+    if (fillingHeld_)
+        historyWaitsToFill_ = true;
+    else
+        fillHistory();
 }
 
 void ProgramData::fillHistory()
@@ -196,9 +205,33 @@ void ProgramData::beginLoadingLists()
     auto *watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
-        finishListsLoad();
+        listsRead();
     });
     watcher->setFuture(QFuture<void>(listsReading_));
+}
+
+void ProgramData::listsRead()
+{
+    if (fillingHeld_)
+        listsWaitToFill_ = true;
+    else
+        finishListsLoad();
+}
+
+void ProgramData::holdTreeFilling()
+{
+    fillingHeld_ = true;
+}
+
+void ProgramData::releaseTreeFilling()
+{
+    if (!fillingHeld_)
+        return;
+    fillingHeld_ = false;
+    if (std::exchange(listsWaitToFill_, false))
+        finishListsLoad();
+    if (std::exchange(historyWaitsToFill_, false))
+        fillHistory();
 }
 
 void ProgramData::finishListsLoad()

@@ -73,6 +73,11 @@ public:
     void beginLoadingHistory();
     void beginLoadingLists();
     bool loadingFiles() const;
+    // While held, files already read wait to fill their trees: the engine needs the interface
+    // thread to bring up the start-up pages, and the side panel opens on Favorites. Anything
+    // that reads or changes a store fills it at once all the same.
+    void holdTreeFilling();
+    void releaseTreeFilling();
     void loadButtons();
     void loadOffline();
 
@@ -105,6 +110,8 @@ signals:
 private:
     void fillHistory();
     void finishListsLoad();
+    void historyRead();
+    void listsRead();
 
     TGlobals &globals_;
     QString appDir_;
@@ -117,6 +124,9 @@ private:
     std::unique_ptr<AddressBook> addressBook_;
     QFuture<TListStore::Files> listsReading_;
     bool listsLoading_ = false;
+    bool fillingHeld_ = false;
+    bool historyWaitsToFill_ = false;
+    bool listsWaitToFill_ = false;
     std::unique_ptr<EMailLog> emailLog_;
     std::unique_ptr<PasswordStore> passwords_;
     std::unique_ptr<MailSession> mailSession_;

@@ -666,7 +666,7 @@ bool TQuillmere1::runStartupSequence()
     if (const QIcon bulb = bitmap(data_, QStringLiteral("BulbOn.Bmp")); !bulb.isNull())
         TSwitchBtn->setIcon(bulb);
     // The long files are read on worker threads while the pages below load; the lists and
-    // the history join their trees when read.
+    // the history join their trees once the first page is in, or sooner when asked for.
     connect(&data_, &ProgramData::listsLoaded, this, &TQuillmere1::listsRead,
             Qt::SingleShotConnection);
     connect(&data_, &ProgramData::historyLoaded, this, &TQuillmere1::historyRead,
@@ -696,7 +696,18 @@ bool TQuillmere1::runStartupSequence()
         }
     }
     sidePanel_->setCurrentWidget(favoritesPage_);
+    // The reads report through the event loop, so nothing has filled before this.
+    holdTreesForFirstPage();
     return true;
+}
+
+void TQuillmere1::holdTreesForFirstPage()
+{
+    data_.holdTreeFilling();
+    const auto release = [this] { data_.releaseTreeFilling(); };
+    // A start with no page, or one whose page never finishes, must not keep them out for long.
+    QTimer::singleShot(TreeFillingWaitMs, this, release);
+    connect(sidePanel_, &QTabWidget::currentChanged, this, release, Qt::SingleShotConnection);
 }
 
 void TQuillmere1::listsRead(const QString &error)
@@ -852,6 +863,7 @@ void TQuillmere1::connectWindow(TChildWin1 *child)
 
 void TQuillmere1::windowNavigated(TChildWin1 *child)
 {
+    data_.releaseTreeFilling();
     if (child->listIndex() == -1)
         child->setListIndex(windowList_.append(data_.globals().PageTitle));
     else if (windowList_.isValid(child->listIndex()))

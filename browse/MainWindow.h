@@ -137,6 +137,7 @@ private:
     void createMainToolBar();
     void createSidePanel();
     void createClientArea();
+    void holdTreesForFirstPage();
     void listsRead(const QString &error);
     void historyRead(const QString &error);
     void createStatusBar();
@@ -167,6 +168,9 @@ private:
     bool runStartupSequence();
     void applyWindowRect();
     void loadMainPicture();
+
+    // How long the side panel's trees wait at most for the first page to come in.
+    static constexpr int TreeFillingWaitMs = 1500;
 
     ProgramData &data_;
     Ask &ask_;

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/TextFile.h"
+#include "app/Worker.h"
 #include "lists/ListStore.h"
 #include "organiser/HistoryStore.h"
 #include "organiser/OfflineStore.h"
@@ -139,6 +140,48 @@ private slots:
         // Today's node joins the days read from the file.
         QCOMPARE(data.history().model()->rowCount(), 2);
         QCOMPARE(data.lists().model()->item(0)->rowCount(), 2000);
+    }
+
+    // Held, the trees stay empty after the reads end, until released; anything that reads a
+    // store meanwhile still finds every entry.
+    void heldTreesFillWhenReleased()
+    {
+        write(dir_.filePath("WebPageList.INI"), "News|@|Daily|@||@|\r\n");
+        write(dir_.filePath("WebPageListDtl.INI"), "News|@|http://n.example/\r\n");
+        QVERIFY(!TextFile::writeLines(dir_.filePath("History.Ini"),
+                                      {"## 13.03.08", "a - http://a/ - 13.03.08"}));
+        ProgramData data(Globals, dir_.path());
+        QSignalSpy listsRead(&data, &ProgramData::listsLoaded);
+        QSignalSpy historyRead(&data, &ProgramData::historyLoaded);
+        data.holdTreeFilling();
+        data.beginLoadingLists();
+        data.beginLoadingHistory();
+        // Both reads have ended and reported through the event loop by the time this is run.
+        Worker::pool().waitForDone();
+        QTest::qWait(50);
+        QCOMPARE(listsRead.count(), 0);
+        QCOMPARE(historyRead.count(), 0);
+        QCOMPARE(data.history().model()->rowCount(), 0);
+        QVERIFY(data.loadingFiles());
+
+        data.releaseTreeFilling();
+        QTRY_COMPARE(historyRead.count(), 1);
+        QCOMPARE(listsRead.count(), 1);
+        QVERIFY(!data.loadingFiles());
+        QCOMPARE(data.history().model()->rowCount(), 2);
+        QCOMPARE(data.lists().model()->item(0)->rowCount(), 1);
+        // Released twice, nothing is filled or reported again.
+        data.releaseTreeFilling();
+        QTest::qWait(20);
+        QCOMPARE(historyRead.count(), 1);
+        QCOMPARE(listsRead.count(), 1);
+
+        // A store asked for while held fills at once.
+        ProgramData early(Globals, dir_.path());
+        early.holdTreeFilling();
+        early.beginLoadingLists();
+        QCOMPARE(early.lists().model()->item(0)->rowCount(), 1);
+        early.releaseTreeFilling();
     }
 
     void savedPagesJoinTheOfflineNodes()
