@@ -119,6 +119,11 @@ TQuillmere1::TQuillmere1(ProgramData &data, Ask &ask, QWidget *parent)
     createMainToolBar();
     createMenus();
     createStatusBar();
+    // The long files are read on worker threads while the engine starts below, and fill the
+    // side panel's trees once the first page is in (releaseTreesAfterFirstPage).
+    data_.holdTreeFilling();
+    data_.beginLoadingLists();
+    data_.beginLoadingHistory();
     downloads_ = new TDownloads(this);
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -665,14 +670,12 @@ bool TQuillmere1::runStartupSequence()
     }
     if (const QIcon bulb = bitmap(data_, QStringLiteral("BulbOn.Bmp")); !bulb.isNull())
         TSwitchBtn->setIcon(bulb);
-    // The long files are read on worker threads while the pages below load; the lists and
-    // the history join their trees once the first page is in, or sooner when asked for.
+    // The lists and the history, read since the frame was built, join their trees once the
+    // first page is in, or sooner when asked for.
     connect(&data_, &ProgramData::listsLoaded, this, &TQuillmere1::listsRead,
             Qt::SingleShotConnection);
     connect(&data_, &ProgramData::historyLoaded, this, &TQuillmere1::historyRead,
             Qt::SingleShotConnection);
-    data_.beginLoadingLists();
-    data_.beginLoadingHistory();
     // An options file that cannot be written is not the user's business at start-up.
     data_.loadOptions();
     applyWindowRect();
@@ -696,14 +699,13 @@ bool TQuillmere1::runStartupSequence()
         }
     }
     sidePanel_->setCurrentWidget(favoritesPage_);
-    // The reads report through the event loop, so nothing has filled before this.
-    holdTreesForFirstPage();
+    releaseTreesAfterFirstPage();
     return true;
 }
 
-void TQuillmere1::holdTreesForFirstPage()
+// Filling has been held since the reads began; this sets what lets it go.
+void TQuillmere1::releaseTreesAfterFirstPage()
 {
-    data_.holdTreeFilling();
     const auto release = [this] { data_.releaseTreeFilling(); };
     // A start with no page, or one whose page never finishes, must not keep them out for long.
     QTimer::singleShot(TreeFillingWaitMs, this, release);

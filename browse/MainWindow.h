@@ -137,7 +137,7 @@ private:
     void createMainToolBar();
     void createSidePanel();
     void createClientArea();
-    void holdTreesForFirstPage();
+    void releaseTreesAfterFirstPage();
     void listsRead(const QString &error);
     void historyRead(const QString &error);
     void createStatusBar();
