@@ -45,8 +45,10 @@ void TClockPanel::showTime(const QDateTime &moment)
 void TClockPanel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange) {
+        measuredShape_.clear();
         fitWidest();
+    }
 }
 
 void TClockPanel::fitWidest()
@@ -70,6 +72,16 @@ void TClockPanel::fitWidest()
 
 void TClockPanel::fitText(const QString &text)
 {
+    // Digits never outgrow the widest one the panel was sized for, so a tick that changed only
+    // digits is not measured: shaping the text took a sixth of an idle program's time.
+    QString shape = text;
+    for (QChar &c : shape) {
+        if (c.isDigit())
+            c = u'0';
+    }
+    if (shape == measuredShape_)
+        return;
+    measuredShape_ = shape;
     // A month name or a locale's marker can still outgrow the sample; the panel then grows once.
     const int wanted = QFontMetrics(font()).horizontalAdvance(text) + 2 * margin() + 4;
     if (wanted > width())

@@ -21,4 +21,7 @@ private:
     QString textFor(const QDateTime &moment) const;
     void fitWidest();
     void fitText(const QString &text);
+
+    // The last text measured, every digit as 0: only a new month name or marker needs it again.
+    QString measuredShape_;
 };
