@@ -5,6 +5,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <memory>
 
@@ -26,7 +27,8 @@ public:
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        QPixmap shown = scaledPixmap(rect.size(), mode, state, ratio);
+        QPixmap shown = scaledPixmap((QSizeF(rect.size()) * ratio).toSize(), mode, state, ratio);
+        shown.setDevicePixelRatio(ratio);
         painter->drawPixmap(rect, shown);
     }
 
@@ -35,6 +37,8 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
+    // The size is in the screen's pixels, as QIcon asks: the picture is made at that size and
+    // QIcon marks it with the screen's ratio.
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override
     {
@@ -47,7 +51,9 @@ public:
         auto found = made_.constFind(key);
         if (found != made_.constEnd())
             return *found;
-        const QPixmap picture = styleIcon().pixmap(size, scale, mode, state);
+        QPixmap picture = singlePicture(size, mode);
+        if (picture.isNull())
+            picture = styleIcon().pixmap(size, 1.0, mode, state);
         made_.insert(key, picture);
         return picture;
     }
@@ -68,7 +74,39 @@ public:
     QString key() const override { return QStringLiteral("QuillmereStandardIcon"); }
 
 private:
-    QIcon styleIcon() const { return QApplication::style()->standardIcon(picture_); }
+    // Most pictures are asked for at the style's own small size, which the style reads from one
+    // file; its icon would decode every size it ships, up to 128 pixels, to give the same one.
+    QPixmap singlePicture(const QSize &size, QIcon::Mode mode) const
+    {
+        const QStyle *style = QApplication::style();
+        QPixmap picture = style->standardPixmap(picture_);
+        if (picture.isNull() || picture.size() != size)
+            return {};
+        if (mode == QIcon::Normal)
+            return picture;
+        QStyleOption option;
+        option.palette = QGuiApplication::palette();
+        return style->generatedIconPixmap(mode, picture, &option);
+    }
+
+    // Made once for all the pictures a paint asks for, and let go when the event loop next
+    // turns: a tool bar's first paint asks each icon for several modes and sizes, and the
+    // style's icon decodes all its files each time it is made.
+    QIcon styleIcon()
+    {
+        if (styleIcon_.isNull())
+            styleIcon_ = QApplication::style()->standardIcon(picture_);
+        if (!releasePending_) {
+            releasePending_ = true;
+            QTimer::singleShot(0, [this, alive = alive_] {
+                if (!*alive)
+                    return;
+                styleIcon_ = QIcon();
+                releasePending_ = false;
+            });
+        }
+        return styleIcon_;
+    }
 
     QStyle::StandardPixmap picture_;
     QHash<QString, QPixmap> made_;
