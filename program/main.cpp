@@ -3,12 +3,14 @@
 #include "app/Globals.h"
 #include "app/Navigation.h"
 #include "app/ProgramData.h"
+#include "browse/BrowserProfile.h"
 #include "browse/DesktopSession.h"
 #include "browse/MainWindow.h"
 #include "shell/RealAsk.h"
 #include "shell/SignalWatcher.h"
 #include "shell/SingleInstance.h"
 #include "shell/SplashWindow.h"
+#include "shell/StartupWarmUp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +39,7 @@ int main(int argc, char *argv[])
     Q_INIT_RESOURCE(quillmere);
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    const StartupWarmUp warmUp;
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillmere"));
     QApplication::setApplicationVersion(CommandLine::version());
@@ -59,6 +62,9 @@ int main(int argc, char *argv[])
 
     auto *splash = new TLoadForm1;
     splash->showNow();
+    // The engine starts before the windows are built, not in the middle of them: its helper
+    // processes then come up on the other core while the main window is made.
+    browserProfile();
 
     // The windows that live for the whole run, created hidden in this order; the dialogs take
     // their places after the main window as they are built.
