@@ -6,8 +6,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
-#include <QTimer>
-#include <memory>
+#include <optional>
 
 namespace {
 
@@ -22,7 +21,6 @@ class StandardIconEngine : public QIconEngine
 {
 public:
     explicit StandardIconEngine(QStyle::StandardPixmap picture) : picture_(picture) {}
-    ~StandardIconEngine() override { *alive_ = false; }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -39,15 +37,12 @@ public:
 
     // The size is in the screen's pixels, as QIcon asks: the picture is made at that size and
     // QIcon marks it with the screen's ratio.
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal) override
     {
-        const QString key = QStringLiteral("%1x%2@%3/%4/%5")
-                                .arg(size.width())
-                                .arg(size.height())
-                                .arg(scale)
-                                .arg(int(mode))
-                                .arg(int(state));
+        // Every paint of every button asks, so the key is a number, not formatted text.
+        const quint64 key = (quint64(quint32(size.width())) << 32) |
+                            (quint64(quint16(size.height())) << 16) | (quint64(mode) << 1) |
+                            quint64(state);
         auto found = made_.constFind(key);
         if (found != made_.constEnd())
             return *found;
@@ -75,44 +70,25 @@ public:
 
 private:
     // Most pictures are asked for at the style's own small size, which the style reads from one
-    // file; its icon would decode every size it ships, up to 128 pixels, to give the same one.
-    QPixmap singlePicture(const QSize &size, QIcon::Mode mode) const
+    // file, once; its icon would decode every size it ships, up to 128 pixels, to give the same.
+    QPixmap singlePicture(const QSize &size, QIcon::Mode mode)
     {
-        const QStyle *style = QApplication::style();
-        QPixmap picture = style->standardPixmap(picture_);
-        if (picture.isNull() || picture.size() != size)
+        if (!small_)
+            small_ = QApplication::style()->standardPixmap(picture_);
+        if (small_->isNull() || small_->size() != size)
             return {};
         if (mode == QIcon::Normal)
-            return picture;
+            return *small_;
         QStyleOption option;
         option.palette = QGuiApplication::palette();
-        return style->generatedIconPixmap(mode, picture, &option);
+        return QApplication::style()->generatedIconPixmap(mode, *small_, &option);
     }
 
-    // Made once for all the pictures a paint asks for, and let go when the event loop next
-    // turns: a tool bar's first paint asks each icon for several modes and sizes, and the
-    // style's icon decodes all its files each time it is made.
-    QIcon styleIcon()
-    {
-        if (styleIcon_.isNull())
-            styleIcon_ = QApplication::style()->standardIcon(picture_);
-        if (!releasePending_) {
-            releasePending_ = true;
-            QTimer::singleShot(0, [this, alive = alive_] {
-                if (!*alive)
-                    return;
-                styleIcon_ = QIcon();
-                releasePending_ = false;
-            });
-        }
-        return styleIcon_;
-    }
+    QIcon styleIcon() const { return QApplication::style()->standardIcon(picture_); }
 
     QStyle::StandardPixmap picture_;
-    QHash<QString, QPixmap> made_;
-    QIcon styleIcon_;
-    bool releasePending_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    QHash<quint64, QPixmap> made_;
+    std::optional<QPixmap> small_;
 };
 
 } // namespace
