@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTcpServer>
@@ -85,6 +86,7 @@ private:
     QString makeFile(Program &p, const QString &relative, const QByteArray &bytes = "picture");
     QStringList deliveredFiles(const QString &user) const;
     bool waitDelivered(const QString &user, int count) const;
+    QString deliveredSince(const QString &user, const QStringList &before) const;
     void putInMailbox(const QString &user, const QString &name, const QByteArray &message);
 
     LoopbackMail servers_;
@@ -183,6 +185,25 @@ bool MailWindowTest::waitDelivered(const QString &user, int count) const
            (QTest::qWait(300), deliveredFiles(user).size() == count);
 }
 
+// The one message delivered since the list before was taken. The mailbox's file names do not
+// sort in delivery order (two in one second sort by their microseconds as text), so the last
+// name need not be the newest message.
+QString MailWindowTest::deliveredSince(const QString &user, const QStringList &before) const
+{
+    const auto unique = [](const QString &path) {
+        return QFileInfo(path).fileName().section(QLatin1Char(':'), 0, 0);
+    };
+    QSet<QString> old;
+    for (const QString &path : before)
+        old.insert(unique(path));
+    QStringList added;
+    for (const QString &path : deliveredFiles(user)) {
+        if (!old.contains(unique(path)))
+            added << path;
+    }
+    return added.size() == 1 ? added.first() : QString();
+}
+
 void MailWindowTest::putInMailbox(const QString &user, const QString &name,
                                   const QByteArray &message)
 {
@@ -225,9 +246,9 @@ void MailWindowTest::sendsOneMessagePerAddress()
     QVERIFY(p);
     show(*p);
     QVERIFY(waitIdle(*p));
-    QMap<QString, int> before;
+    QMap<QString, QStringList> before;
     for (const char *user : {"dave", "erin", "fred"})
-        before[user] = deliveredFiles(user).size();
+        before[user] = deliveredFiles(user);
 
     typeInto(child<QComboBox>(*p, "CMBTOADR"), to);
     typeInto(child<QLineEdit>(*p, "Text3"), "Hello");
@@ -244,7 +265,8 @@ void MailWindowTest::sendsOneMessagePerAddress()
     QVERIFY2(p->ask.errors.isEmpty(), qPrintable(p->ask.errors.join('\n')));
 
     for (const char *user : {"dave", "erin", "fred"}) {
-        const int expected = before[user] + int(receivers.contains(QLatin1String(user)));
+        const int expected =
+            int(before[user].size()) + int(receivers.contains(QLatin1String(user)));
         QVERIFY2(waitDelivered(user, expected), user);
     }
     QStringList logRecipients;
@@ -252,7 +274,7 @@ void MailWindowTest::sendsOneMessagePerAddress()
         logRecipients << line.section(QStringLiteral(" - "), 1, 1);
     QCOMPARE(logRecipients, logged);
     for (const QString &user : receivers) {
-        QFile last(deliveredFiles(user).last());
+        QFile last(deliveredSince(user, before[user]));
         QVERIFY(last.open(QIODevice::ReadOnly));
         const QByteArray raw = last.readAll();
         QVERIFY(raw.contains("Subject: Hello"));
@@ -275,7 +297,7 @@ void MailWindowTest::zipOrSeparateFiles()
     QVERIFY(p);
     show(*p);
     QVERIFY(waitIdle(*p));
-    const int before = deliveredFiles("gina").size();
+    const QStringList before = deliveredFiles("gina");
     QStringList files{makeFile(*p, "one/a.jpg", "AAAA"), makeFile(*p, "two/b.jpg", "BBBB"),
                       makeFile(*p, "two/c.jpg", "CCCC")};
     for (const QString &f : files) {
@@ -290,8 +312,8 @@ void MailWindowTest::zipOrSeparateFiles()
     click(child<QWidget>(*p, "SendBtn"));
     QTRY_VERIFY_WITH_TIMEOUT(!p->window->isBusy() && !p->data->emailLog().entries().isEmpty(),
                              30000);
-    QVERIFY(waitDelivered("gina", before + 1));
-    QFile received(deliveredFiles("gina").last());
+    QVERIFY(waitDelivered("gina", int(before.size()) + 1));
+    QFile received(deliveredSince("gina", before));
     QVERIFY(received.open(QIODevice::ReadOnly));
     const QByteArray raw = received.readAll();
     const QString zip = p->dir.filePath("one/a.Zip");
