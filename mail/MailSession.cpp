@@ -9,7 +9,7 @@
 
 MailSession::MailSession(const QString &appDir, PasswordStore *passwords, QObject *parent)
     : QObject(parent), appDir_(appDir), passwords_(passwords),
-      control_(std::make_shared<MailTimeoutFactory::Control>())
+      control_(std::make_shared<MailControl>())
 {
     qRegisterMetaType<MailMessageInfo>();
     qRegisterMetaType<QList<MailMessageInfo>>();

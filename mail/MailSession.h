@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mail/MailAccount.h"
-#include "mail/MailTimeoutFactory.h"
+#include "mail/MailTypes.h"
 
 #include <QObject>
 #include <QThread>
@@ -72,7 +72,7 @@ private:
 
     QString appDir_;
     PasswordStore *passwords_;
-    std::shared_ptr<MailTimeoutFactory::Control> control_;
+    std::shared_ptr<MailControl> control_;
     QThread thread_;
     MailWorker *worker_ = nullptr;
     CertificateQuestion certificateQuestion_;

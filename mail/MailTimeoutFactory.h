@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
-#include <atomic>
+#include "mail/MailTypes.h"
+
 #include <chrono>
 #include <memory>
 #include <vmime/net/timeoutHandler.hpp>
@@ -12,14 +12,7 @@
 class MailTimeoutFactory : public vmime::net::timeoutHandlerFactory
 {
 public:
-    // Raised by Cancel; each network step compares it with the value it started under.
-    struct Control
-    {
-        std::atomic<quint64> cancelEpoch{0};
-        std::atomic<quint64> stepEpoch{0};
-        std::atomic<qint64> limitMs{30000};
-        bool cancelled() const { return stepEpoch.load() < cancelEpoch.load(); }
-    };
+    using Control = MailControl;
 
     explicit MailTimeoutFactory(std::shared_ptr<Control> control) : control_(std::move(control)) {}
 

@@ -1,31 +1,18 @@
 #pragma once
 
-#include "mail/MailAccount.h"
-#include "mail/MailCertificateVerifier.h"
-#include "mail/MailTimeoutFactory.h"
-#include "mail/MailTypes.h"
+#include "mail/MailModule.h"
 
 #include <QObject>
-#include <functional>
 #include <memory>
 
-namespace vmime::net {
-class session;
-class store;
-class transport;
-class folder;
-class messageSet;
-} // namespace vmime::net
-
 // Does the talking to the mail servers on the mail thread, one step at a time, each step under
-// the time-outs and the cancel of MailTimeoutFactory. Every step ends in exactly one result or
+// the time-outs and the cancel of the control. Every step ends in exactly one result or
 // failure signal, then stepFinished.
 class MailWorker : public QObject
 {
     Q_OBJECT
 public:
-    MailWorker(std::shared_ptr<MailTimeoutFactory::Control> control,
-               MailCertificateVerifier::Ask askCertificate);
+    MailWorker(std::shared_ptr<MailControl> control, MailModule::CertificateQuestion ask);
     ~MailWorker() override;
 
     // Each step is queued with the cancel epoch of the moment it was asked for.
@@ -52,23 +39,14 @@ signals:
     void stepFinished();
 
 private:
-    template <typename Work>
-    void run(MailOperation operation, quint64 epoch, Work work, const QString &context = {});
-    void fail(MailOperation operation, const std::exception &e, const QString &context);
-    QString describeFailure(const std::exception &e) const;
-    void dropConnections();
-    void dropTransport();
-    std::shared_ptr<vmime::net::folder> inbox();
-    vmime::net::messageSet messageByUid(const QString &uid);
-    void connectTransport();
+    // Runs one step unless it was cancelled first; work returns the failure or nothing.
+    template <typename Work> void run(MailOperation operation, quint64 epoch, Work work);
+    void report(MailOperation operation, const MailFailure &failure);
+    bool ensureConnection();
 
-    std::shared_ptr<MailTimeoutFactory::Control> control_;
-    std::shared_ptr<MailTimeoutFactory> timeouts_;
-    std::shared_ptr<MailCertificateVerifier> verifier_;
-    MailAccount account_;
-    QString password_;
-    std::shared_ptr<vmime::net::session> session_;
-    std::shared_ptr<vmime::net::store> store_;
-    std::shared_ptr<vmime::net::folder> folder_;
-    std::shared_ptr<vmime::net::transport> transport_;
+    std::shared_ptr<MailControl> control_;
+    MailModule::CertificateQuestion ask_;
+    // Made by the first step; while the mail module cannot be loaded, every step fails with the
+    // reason.
+    std::unique_ptr<MailConnection> connection_;
 };

@@ -1,6 +1,6 @@
 #include "mail/PasswordStore.h"
 
-#include <qt6keychain/keychain.h>
+#include "mail/MailModule.h"
 
 namespace {
 
@@ -23,19 +23,20 @@ void PasswordStore::request(const QString &accountKey)
         askUser(accountKey);
         return;
     }
-    auto *job = new QKeychain::ReadPasswordJob(Service, this);
-    job->setKey(accountKey);
-    // Never the plain-text fallback: a password in a settings file is what this class avoids.
-    job->setInsecureFallback(false);
-    connect(job, &QKeychain::Job::finished, this, [this, job, accountKey] {
-        if (job->error() == QKeychain::NoError && !job->textData().isEmpty()) {
-            kept_.insert(accountKey, job->textData());
-            emit passwordReady(accountKey, job->textData());
-        } else {
-            askUser(accountKey);
-        }
-    });
-    job->start();
+    const MailModule *module = MailModule::get();
+    if (!module) {
+        askUser(accountKey);
+        return;
+    }
+    module->readSecret(Service, accountKey, this,
+                       [this, accountKey](const std::optional<QString> &secret) {
+                           if (secret && !secret->isEmpty()) {
+                               kept_.insert(accountKey, *secret);
+                               emit passwordReady(accountKey, *secret);
+                           } else {
+                               askUser(accountKey);
+                           }
+                       });
 }
 
 void PasswordStore::askUser(const QString &accountKey)
@@ -54,12 +55,9 @@ void PasswordStore::accept(const QString &accountKey)
 {
     if (!useSecretStore_ || !askedThisRun_.remove(accountKey) || !kept_.contains(accountKey))
         return;
-    auto *job = new QKeychain::WritePasswordJob(Service, this);
-    job->setKey(accountKey);
-    job->setInsecureFallback(false);
-    job->setTextData(kept_.value(accountKey));
     // Without a secret store the password simply stays in memory for the run.
-    job->start();
+    if (const MailModule *module = MailModule::get())
+        module->writeSecret(Service, accountKey, kept_.value(accountKey), this);
 }
 
 void PasswordStore::reject(const QString &accountKey)
@@ -68,8 +66,6 @@ void PasswordStore::reject(const QString &accountKey)
     askedThisRun_.remove(accountKey);
     if (!useSecretStore_)
         return;
-    auto *job = new QKeychain::DeletePasswordJob(Service, this);
-    job->setKey(accountKey);
-    job->setInsecureFallback(false);
-    job->start();
+    if (const MailModule *module = MailModule::get())
+        module->deleteSecret(Service, accountKey, this);
 }

@@ -35,6 +35,18 @@ done
 
 # What the desktop reads, checked as packaged.
 dpkg-deb -x "$deb" "$work/root"
+
+# The mail module is loaded by name through the program's run path, so it must be where that
+# path leads.
+runpath=$(readelf -d "$work/root/usr/bin/quillmere" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')
+[ -n "$runpath" ] || fail "the packaged program has no run path to its mail module"
+found=
+IFS=: read -ra dirs <<<"$runpath"
+for dir in "${dirs[@]}"; do
+  dir=${dir//\$ORIGIN/$work/root/usr/bin}
+  [ -f "$dir/libquillmere_mail.so" ] && found=$dir
+done
+[ -n "$found" ] || fail "no libquillmere_mail.so on the run path $runpath"
 desktop-file-validate "$work/root/usr/share/applications/quillmere.desktop" ||
   fail "desktop-file-validate"
 grep -qx 'Exec=quillmere %U' "$work/root/usr/share/applications/quillmere.desktop" ||
