@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPainter>
 
 namespace {
 
@@ -47,8 +48,54 @@ void TClockPanel::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange) {
         measuredShape_.clear();
+        pieces_.clear();
         fitWidest();
     }
+}
+
+// Laying the whole text out again each second, to draw it once, was most of what an idle
+// program did; the pieces of a clock are few, and each is laid out once. Right-to-left text is
+// shaped as a whole, where pieces would come out in the wrong order.
+void TClockPanel::paintEvent(QPaintEvent *event)
+{
+    const QString shown = text();
+    if (shown.isRightToLeft()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    painter.setPen(palette().color(group, foregroundRole()));
+    QPointF at(area.left(), area.top() + (area.height() - fontMetrics().height()) / 2.0);
+    qsizetype start = 0;
+    while (start < shown.size()) {
+        qsizetype end = start + 1;
+        if (!shown.at(start).isDigit()) {
+            while (end < shown.size() && !shown.at(end).isDigit())
+                ++end;
+        }
+        const Piece &next = piece(shown.mid(start, end - start));
+        painter.drawStaticText(at, next.glyphs);
+        at.rx() += next.advance;
+        start = end;
+    }
+}
+
+const TClockPanel::Piece &TClockPanel::piece(const QString &text)
+{
+    auto found = pieces_.find(text);
+    if (found == pieces_.end()) {
+        // A month's names and markers come and go; a run of them never fills memory.
+        if (pieces_.size() > 64)
+            pieces_.clear();
+        Piece made{QStaticText(text), QFontMetricsF(font()).horizontalAdvance(text)};
+        made.glyphs.setTextFormat(Qt::PlainText);
+        made.glyphs.prepare(QTransform(), font());
+        found = pieces_.insert(text, made);
+    }
+    return *found;
 }
 
 void TClockPanel::fitWidest()

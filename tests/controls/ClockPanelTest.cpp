@@ -1,7 +1,26 @@
 #include "controls/ClockPanel.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QTest>
+
+namespace {
+
+// The box of every pixel that is not the background colour of the top-left corner.
+QRect ink(const QImage &image)
+{
+    const QRgb background = image.pixel(0, 0);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+} // namespace
 
 // The clock measures its text only when more than digits changed; whatever it shows must still
 // fit, and a tick must never change its width (that lays out the whole status bar).
@@ -30,6 +49,34 @@ private slots:
             clock.showTime(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 0).addSecs(second)));
             QCOMPARE(clock.width(), settled);
         }
+    }
+
+    // The clock draws its text in pieces laid out once; it must land where a label draws the
+    // whole text, blanks included.
+    void drawsWhereALabelWould()
+    {
+        TClockPanel clock;
+        clock.showTime(QDateTime(QDate(2026, 12, 28), QTime(23, 48, 37)));
+        QLabel label(clock.text());
+        label.setFont(clock.font());
+        label.setAutoFillBackground(true);
+        label.setFixedSize(clock.size());
+        const QRect drawn = ink(clock.grab().toImage());
+        const QRect expected = ink(label.grab().toImage());
+        QVERIFY(!expected.isEmpty());
+        QVERIFY2(qAbs(drawn.left() - expected.left()) <= 1 &&
+                     qAbs(drawn.right() - expected.right()) <= 1 &&
+                     qAbs(drawn.top() - expected.top()) <= 1 &&
+                     qAbs(drawn.bottom() - expected.bottom()) <= 1,
+                 qPrintable(QStringLiteral("clock ink %1,%2 %3x%4, label ink %5,%6 %7x%8")
+                                .arg(drawn.x())
+                                .arg(drawn.y())
+                                .arg(drawn.width())
+                                .arg(drawn.height())
+                                .arg(expected.x())
+                                .arg(expected.y())
+                                .arg(expected.width())
+                                .arg(expected.height())));
     }
 };
 
