@@ -11,7 +11,8 @@ each Quillmere case with the floor showing the same number of pages.
   /loaded from the loopback server.
 - Memory: Private_Dirty of the whole process tree (every thread's children, so the web engine's
   helper processes count), read once every page has reported and the program has settled.
-- Idle: processor time of the whole tree over --idle seconds with every page loaded.
+- Idle: processor time of every thread in the tree (schedstat, in nanoseconds) over --idle
+  seconds with every page loaded.
 
 Quillmere gets its addresses on the command line (`quillmere URL...`) in a program folder of
 its own whose options open no page by themselves. The floor shows each page in a top-level view
@@ -104,14 +105,21 @@ def private_dirty_mib(pid):
 
 
 def cpu_seconds(pid):
-    ticks = 0
+    """Time on a processor of every thread in the tree, in nanoseconds from schedstat: the
+    utime and stime of /proc/PID/stat count 10 ms ticks, and an idle program takes a handful of
+    them in 30 s, so one tick more or less moved the ratio by a whole 1x."""
+    nanoseconds = 0
     for p in tree(pid):
         try:
-            fields = open(f"/proc/{p}/stat").read().rsplit(")", 1)[1].split()
-            ticks += int(fields[11]) + int(fields[12])  # utime, stime
-        except (OSError, IndexError, ValueError):
-            pass
-    return ticks / os.sysconf("SC_CLK_TCK")
+            tasks = os.listdir(f"/proc/{p}/task")
+        except OSError:
+            continue
+        for task in tasks:
+            try:
+                nanoseconds += int(open(f"/proc/{p}/task/{task}/schedstat").read().split()[0])
+            except (OSError, IndexError, ValueError):
+                pass
+    return nanoseconds / 1e9
 
 
 def environment(app_dir):
