@@ -53,7 +53,11 @@ ProgramData::ProgramData(TGlobals &globals, const QString &appDir, QObject *pare
     offline_->setFolder(webPagesDir());
 }
 
-ProgramData::~ProgramData() = default;
+ProgramData::~ProgramData()
+{
+    // Reads still held would otherwise wait for a program data that is gone.
+    Worker::release();
+}
 
 QString ProgramData::filePath(const QString &name) const
 {
@@ -221,6 +225,7 @@ void ProgramData::listsRead()
 void ProgramData::holdTreeFilling()
 {
     fillingHeld_ = true;
+    Worker::hold();
 }
 
 void ProgramData::releaseTreeFilling()
@@ -228,6 +233,7 @@ void ProgramData::releaseTreeFilling()
     if (!fillingHeld_)
         return;
     fillingHeld_ = false;
+    Worker::release();
     if (std::exchange(listsWaitToFill_, false))
         finishListsLoad();
     if (std::exchange(historyWaitsToFill_, false))
@@ -239,6 +245,8 @@ void ProgramData::finishListsLoad()
     if (!listsLoading_)
         return;
     listsLoading_ = false;
+    // Asked for before the reads were let go: the file is read now, while this waits.
+    Worker::release();
     const auto error = lists_->applyFiles(listsReading_.result());
     listsReading_ = QFuture<TListStore::Files>();
     if (error)

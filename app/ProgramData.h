@@ -66,16 +66,17 @@ public:
     std::optional<QString> loadHistory();
     std::optional<QString> saveHistory();
     void addTodayNode();
-    // Start-up: History.Ini and the list files are read on worker threads while the first
-    // pages load, and the trees then fill a batch at a time. historyLoaded and listsLoaded
+    // Start-up: History.Ini and the list files are read on worker threads once the first page
+    // is in, and the trees then fill a batch at a time. historyLoaded and listsLoaded
     // tell the end; until then the stores finish the load themselves before anything reads,
     // changes or saves them.
     void beginLoadingHistory();
     void beginLoadingLists();
     bool loadingFiles() const;
-    // While held, files already read wait to fill their trees: the engine needs the interface
-    // thread to bring up the start-up pages, and the side panel opens on Favorites. Anything
-    // that reads or changes a store fills it at once all the same.
+    // While held, the files are not read yet and fill no tree: the engine needs the interface
+    // thread and both cores to bring up the start-up pages, and the side panel opens on
+    // Favorites. Anything that reads or changes a store reads and fills it at once all the
+    // same, and a visit recorded meanwhile waits for the history's load.
     void holdTreeFilling();
     void releaseTreeFilling();
     void loadButtons();

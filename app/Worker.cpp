@@ -1,7 +1,9 @@
 #include "app/Worker.h"
 
+#include <QMutex>
 #include <sched.h>
 #include <sys/resource.h>
+#include <vector>
 
 namespace Worker {
 
@@ -22,6 +24,53 @@ void lowerThisThreadsPriority()
         return true;
     }();
     Q_UNUSED(lowered);
+}
+
+namespace {
+
+struct Held
+{
+    QMutex mutex;
+    bool holding = false;
+    std::vector<std::function<void()>> tasks;
+};
+
+Held &held()
+{
+    static Held h;
+    return h;
+}
+
+} // namespace
+
+void hold()
+{
+    const QMutexLocker lock(&held().mutex);
+    held().holding = true;
+}
+
+void release()
+{
+    std::vector<std::function<void()>> tasks;
+    {
+        const QMutexLocker lock(&held().mutex);
+        held().holding = false;
+        tasks.swap(held().tasks);
+    }
+    for (auto &task : tasks)
+        pool().start(std::move(task));
+}
+
+void start(std::function<void()> task)
+{
+    {
+        const QMutexLocker lock(&held().mutex);
+        if (held().holding) {
+            held().tasks.push_back(std::move(task));
+            return;
+        }
+    }
+    pool().start(std::move(task));
 }
 
 } // namespace Worker

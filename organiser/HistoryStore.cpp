@@ -195,6 +195,8 @@ bool THistoryStore::fillSome(int pages)
     }
     loading_ = false;
     reading_ = QFuture<std::shared_ptr<Nodes>>();
+    for (const auto &[title, address] : std::exchange(visitsDuringLoad_, {}))
+        addVisit(title, address);
     return true;
 }
 
@@ -202,6 +204,8 @@ void THistoryStore::finishLoad()
 {
     if (!loading_)
         return;
+    // Asked for before the reads were let go: the file is read now, while this waits.
+    Worker::release();
     reading_.waitForFinished();
     fillSome(std::numeric_limits<int>::max());
 }
@@ -321,7 +325,17 @@ int THistoryStore::FindHistoryEntry(const QString &lowerText) const
 
 bool THistoryStore::RecordVisit(const QString &title, const QString &address)
 {
-    finishLoad();
+    // The first page's visit comes as the load begins: taking the whole file at once here held
+    // the interface thread for the read and the whole fill.
+    if (loading_) {
+        visitsDuringLoad_.append({title, address});
+        return true;
+    }
+    return addVisit(title, address);
+}
+
+bool THistoryStore::addVisit(const QString &title, const QString &address)
+{
     // Today's node may have been deleted by the user; the visit then makes it again instead
     // of every later visit of the run being dropped.
     if (!today_.isValid())

@@ -40,7 +40,7 @@ public:
     // LoadHistory in steps: a worker thread reads the file and makes its nodes, then
     // fillSome() moves them into the tree a batch at a time. Whatever else reads or changes
     // the tree first takes all the rest at once, so nothing acts on, or writes back, half a
-    // history.
+    // history; only a visit waits for the load's end, behind the file's pages.
     void beginLoad(const QString &path);
     // Finishes when the worker has read the file; at once when nothing is being read.
     QFuture<void> whenRead() const { return QFuture<void>(reading_); }
@@ -58,7 +58,7 @@ public:
     int FindDateNode(const QString &upperDateText) const;
     int FindHistoryEntry(const QString &lowerText) const;
     // Returns whether an entry was added: the same title and address within one second is
-    // recorded once.
+    // recorded once. A visit during a load waits for the load's end and counts as added.
     bool RecordVisit(const QString &title, const QString &address);
     void Clear();
     bool Delete(const QModelIndex &index);
@@ -79,6 +79,7 @@ private:
     QByteArray fileBytes();
     QDateTime now() const;
     int dateRow(const QString &upperDateText) const;
+    bool addVisit(const QString &title, const QString &address);
 
     THistoryModel model_;
     QPersistentModelIndex today_;
@@ -87,4 +88,6 @@ private:
     QFuture<std::shared_ptr<Nodes>> reading_;
     bool loading_ = false;
     std::optional<QString> loadError_;
+    // Visits recorded during the load, title and address.
+    QList<std::pair<QString, QString>> visitsDuringLoad_;
 };

@@ -352,7 +352,8 @@ private slots:
     }
 
     // Whatever reads, changes or saves the history while the file is still being read or
-    // filled in sees all of it: a save then must not write back half a history.
+    // filled in sees all of it: a save then must not write back half a history. A visit waits
+    // for the load and lands after the file's pages.
     void actingDuringTheLoadSeesTheWholeFile_data()
     {
         QTest::addColumn<int>("filledFirst");
@@ -389,9 +390,16 @@ private slots:
         if (action == "save") {
             QVERIFY(!store.SaveHistory(path));
         } else if (action == "visit") {
-            // Today is the file's last day: the visit goes after that day's pages.
+            // The visit does not take the rest at once: it waits for the load, and the batches
+            // go on. Today is the file's last day: the visit goes after that day's pages.
             QVERIFY(store.RecordVisit("Late", "http://late/"));
+            QVERIFY(store.loading());
+            store.whenRead().waitForFinished();
+            while (!store.fillSome(300)) {
+            }
             expected << "Late - http://late/ - 15.03.08 10:40:57";
+            QCOMPARE(store.TodayIndex(), 14 * 301);
+            QVERIFY(!store.RecordVisit("Late", "http://late/"));
         } else {
             store.AddTodayNode();
             QCOMPARE(store.TodayIndex(), 14 * 301);
