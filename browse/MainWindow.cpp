@@ -119,8 +119,9 @@ TQuillmere1::TQuillmere1(ProgramData &data, Ask &ask, QWidget *parent)
     createMainToolBar();
     createMenus();
     createStatusBar();
-    // The long files are read on worker threads while the engine starts below, and fill the
-    // side panel's trees once the first page is in (releaseTreesAfterFirstPage).
+    // The long files are read on worker threads once the first page is in, and then fill the
+    // side panel's trees (releaseTreesAfterFirstPage): read while the engine starts, they took
+    // the processor time the first page needed.
     data_.holdTreeFilling();
     data_.beginLoadingLists();
     data_.beginLoadingHistory();

@@ -240,7 +240,7 @@ void StartupTest::clockTickRepaintsOnlyTheClock()
     }
 }
 
-// History and lists are read while the first pages load. A visit and a close that come before
+// History and lists are read once the first page is in. A visit and a close that come before
 // the files have reached their trees must still keep every line of them.
 void StartupTest::filesStillBeingReadAreKept()
 {
