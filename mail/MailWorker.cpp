@@ -7,7 +7,8 @@ MailWorker::MailWorker(std::shared_ptr<MailControl> control, MailModule::Certifi
 
 MailWorker::~MailWorker() = default;
 
-template <typename Work> void MailWorker::run(MailOperation operation, quint64 epoch, Work work)
+template <typename Step, typename Done>
+void MailWorker::run(MailOperation operation, quint64 epoch, Step step, Done done)
 {
     control_->stepEpoch = epoch;
     std::optional<MailFailure> failure;
@@ -16,9 +17,11 @@ template <typename Work> void MailWorker::run(MailOperation operation, quint64 e
     else if (!ensureConnection())
         failure = MailFailure{MailModule::loadError()};
     else
-        failure = work();
+        failure = step(*connection_);
     if (failure)
         report(operation, *failure);
+    else
+        done();
     emit stepFinished();
 }
 
@@ -46,12 +49,10 @@ void MailWorker::report(MailOperation operation, const MailFailure &failure)
 
 void MailWorker::signOn(const MailAccount &account, const QString &password, quint64 epoch)
 {
-    run(MailOperation::SignOn, epoch, [&] {
-        auto failure = connection_->signOn(account, password);
-        if (!failure)
-            emit signedOn();
-        return failure;
-    });
+    run(
+        MailOperation::SignOn, epoch,
+        [&](MailConnection &c) { return c.signOn(account, password); },
+        [this] { emit signedOn(); });
 }
 
 void MailWorker::signOff()
@@ -63,52 +64,38 @@ void MailWorker::signOff()
 
 void MailWorker::fetch(quint64 epoch)
 {
-    run(MailOperation::Fetch, epoch, [&] {
-        QList<MailMessageInfo> messages;
-        auto failure = connection_->fetch(messages);
-        if (!failure)
-            emit fetched(messages);
-        return failure;
-    });
+    QList<MailMessageInfo> messages;
+    run(
+        MailOperation::Fetch, epoch, [&](MailConnection &c) { return c.fetch(messages); },
+        [&] { emit fetched(messages); });
 }
 
 void MailWorker::download(const QString &uid, const QString &folder, quint64 epoch)
 {
-    run(MailOperation::Download, epoch, [&] {
-        MailMessageInfo message;
-        auto failure = connection_->download(uid, folder, message);
-        if (!failure)
-            emit downloaded(message);
-        return failure;
-    });
+    MailMessageInfo message;
+    run(
+        MailOperation::Download, epoch,
+        [&](MailConnection &c) { return c.download(uid, folder, message); },
+        [&] { emit downloaded(message); });
 }
 
 void MailWorker::markRead(const QString &uid, quint64 epoch)
 {
-    run(MailOperation::MarkRead, epoch, [&] {
-        auto failure = connection_->markRead(uid);
-        if (!failure)
-            emit markedRead(uid);
-        return failure;
-    });
+    run(
+        MailOperation::MarkRead, epoch, [&](MailConnection &c) { return c.markRead(uid); },
+        [&] { emit markedRead(uid); });
 }
 
 void MailWorker::send(const MailOutgoing &outgoing, quint64 epoch)
 {
-    run(MailOperation::Send, epoch, [&] {
-        auto failure = connection_->send(outgoing);
-        if (!failure)
-            emit sent(outgoing.recipAddress);
-        return failure;
-    });
+    run(
+        MailOperation::Send, epoch, [&](MailConnection &c) { return c.send(outgoing); },
+        [&] { emit sent(outgoing.recipAddress); });
 }
 
 void MailWorker::remove(const QString &uid, quint64 epoch)
 {
-    run(MailOperation::Delete, epoch, [&] {
-        auto failure = connection_->remove(uid);
-        if (!failure)
-            emit removed(uid);
-        return failure;
-    });
+    run(
+        MailOperation::Delete, epoch, [&](MailConnection &c) { return c.remove(uid); },
+        [&] { emit removed(uid); });
 }

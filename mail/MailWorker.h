@@ -39,8 +39,10 @@ signals:
     void stepFinished();
 
 private:
-    // Runs one step unless it was cancelled first; work returns the failure or nothing.
-    template <typename Work> void run(MailOperation operation, quint64 epoch, Work work);
+    // Runs one step on the connection unless it was cancelled first; the step returns the
+    // failure or nothing, and done announces the success.
+    template <typename Step, typename Done>
+    void run(MailOperation operation, quint64 epoch, Step step, Done done);
     void report(MailOperation operation, const MailFailure &failure);
     bool ensureConnection();
 
