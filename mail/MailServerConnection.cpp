@@ -4,8 +4,15 @@
 #include "mail/MailMessageWriter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <netdb.h>
+#include <poll.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vmime/vmime.hpp>
 
 namespace {
@@ -65,6 +72,23 @@ bool refusesLogin(const std::exception &e)
            dynamic_cast<const vmime::exceptions::authentication_exception *>(&e);
 }
 
+// What a server that closed an idle connection leaves the next command to find: a broken pipe,
+// the end of the stream, or its own farewell (SMTP's 421, IMAP's BYE). A time-out is not one of
+// them: a silent server stays silent on a second connection too.
+bool droppedByServer(const std::exception &e)
+{
+    if (dynamic_cast<const vmime::exceptions::operation_timed_out *>(&e))
+        return false;
+    if (dynamic_cast<const vmime::exceptions::socket_exception *>(&e) ||
+        dynamic_cast<const vmime::exceptions::not_connected *>(&e))
+        return true;
+    const QString answer = serverAnswer(e);
+    if (dynamic_cast<const vmime::exceptions::invalid_response *>(&e))
+        return true;
+    return dynamic_cast<const vmime::exceptions::command_error *>(&e) &&
+           (answer.startsWith(QLatin1String("421")) || answer.contains(QLatin1String("BYE")));
+}
+
 std::string extractWithPeek(vmime::net::message &message)
 {
     std::ostringstream out;
@@ -79,6 +103,40 @@ QString tr(const char *text)
     return QCoreApplication::translate("MailWorker", text);
 }
 
+// Whether host refuses a connection to port right now: a quick second try, since vmime tells a
+// refused connection as "Connection timed out".
+bool refusesConnections(const QString &host, int port)
+{
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (getaddrinfo(host.trimmed().toUtf8().constData(), QByteArray::number(port).constData(),
+                    &hints, &found) != 0)
+        return false;
+    bool refused = found != nullptr;
+    for (addrinfo *a = found; a && refused; a = a->ai_next) {
+        const int fd =
+            socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) {
+            refused = false;
+            break;
+        }
+        int error = 0;
+        if (connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+            error = errno;
+            pollfd wait{fd, POLLOUT, 0};
+            if (error == EINPROGRESS && poll(&wait, 1, 2000) == 1) {
+                socklen_t size = sizeof error;
+                getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
+            }
+        }
+        refused = error == ECONNREFUSED;
+        close(fd);
+    }
+    freeaddrinfo(found);
+    return refused;
+}
+
 } // namespace
 
 MailServerConnection::MailServerConnection(std::shared_ptr<MailControl> control,
@@ -91,13 +149,27 @@ MailServerConnection::MailServerConnection(std::shared_ptr<MailControl> control,
 MailServerConnection::~MailServerConnection()
 {
     dropConnections();
+    // The link goes first, so that removing the private folder never reaches into the maildir.
+    if (maildirView_)
+        QFile::remove(maildirView_->filePath(QStringLiteral("inbox")));
 }
 
+// A connection kept from an earlier step may have been closed by the server in between (postfix
+// does so after 300 idle seconds): the step is then tried once more on a fresh connection.
 template <typename Work>
 std::optional<MailFailure> MailServerConnection::attempt(MailOperation operation, Work work,
                                                          const QString &context)
 {
+    const bool kept = keptConnection(operation);
     try {
+        work();
+        return std::nullopt;
+    } catch (const std::exception &e) {
+        if (!kept || control_->cancelled() || !droppedByServer(e))
+            return failure(operation, e, context);
+    }
+    try {
+        reopen(operation);
         work();
         return std::nullopt;
     } catch (const std::exception &e) {
@@ -105,11 +177,43 @@ std::optional<MailFailure> MailServerConnection::attempt(MailOperation operation
     }
 }
 
+bool MailServerConnection::keptConnection(MailOperation operation) const
+{
+    if (operation == MailOperation::SignOn)
+        return false;
+    if (operation == MailOperation::Send)
+        return transport_ && transport_->isConnected();
+    return store_ && store_->isConnected();
+}
+
+void MailServerConnection::reopen(MailOperation operation)
+{
+    if (operation == MailOperation::Send) {
+        dropTransport(); // the step connects it again
+        return;
+    }
+    dropStore();
+    connectStore();
+}
+
 MailFailure MailServerConnection::failure(MailOperation operation, const std::exception &e,
                                           const QString &context)
 {
     MailFailure f;
-    f.message = context + describeFailure(e);
+    // A cancel is no failure to explain: it ends the step and says so in the same words always.
+    f.message = control_->cancelled() ? tr("Cancelled.") : context + describeFailure(e);
+    if (!control_->cancelled() && dynamic_cast<const vmime::exceptions::connection_error *>(&e)) {
+        const bool sending = operation == MailOperation::Send;
+        const QString host = sending ? account_.smtpHost : account_.incomingHost;
+        const int port = sending ? account_.smtpPort : account_.incomingPort;
+        const bool network = sending ? account_.outgoing == MailAccount::Outgoing::Smtp
+                                     : account_.incoming != MailAccount::Incoming::Maildir;
+        if (network && refusesConnections(host, port))
+            f.message = context + tr("%1 refused the connection on port %2: no mail server "
+                                     "answers there.")
+                                      .arg(host.trimmed())
+                                      .arg(port);
+    }
     if (operation == MailOperation::SignOn) {
         dropConnections();
         f.passwordRefused = refusesLogin(e);
@@ -150,6 +254,12 @@ QString MailServerConnection::describeFailure(const std::exception &e) const
 
 void MailServerConnection::dropConnections()
 {
+    dropStore();
+    dropTransport();
+}
+
+void MailServerConnection::dropStore()
+{
     // Closing politely may fail on a broken or cancelled connection; it is closed all the same.
     try {
         if (folder_ && folder_->isOpen())
@@ -161,7 +271,6 @@ void MailServerConnection::dropConnections()
             store_->disconnect();
     } catch (const std::exception &) {
     }
-    dropTransport();
     folder_.reset();
     store_.reset();
 }
@@ -184,23 +293,48 @@ std::optional<MailFailure> MailServerConnection::signOn(const MailAccount &accou
         account_ = account;
         password_ = password;
         session_ = vmime::net::session::create();
-        if (account.incoming == MailAccount::Incoming::Maildir) {
-            store_ = session_->getStore(vmime::utility::url("maildir", ""));
-            store_->setProperty("server.rootpath",
-                                QFile::encodeName(account.maildirPath).toStdString());
-        } else {
-            const QString protocol = account.incoming == MailAccount::Incoming::Imap
-                                         ? QStringLiteral("imap")
-                                         : QStringLiteral("pop3");
-            store_ = session_->getStore(serviceUrl(protocol, account.incomingSecurity,
-                                                   account.incomingHost, account.incomingPort));
-            applySecurity(*store_, account.incomingSecurity);
-            applyLogin(*store_, account, password, true);
-        }
-        store_->setTimeoutHandlerFactory(timeouts_);
-        store_->setCertificateVerifier(verifier_);
-        store_->connect();
+        connectStore();
     });
+}
+
+void MailServerConnection::connectStore()
+{
+    if (!session_)
+        throw vmime::exceptions::not_connected();
+    if (account_.incoming == MailAccount::Incoming::Maildir) {
+        store_ = session_->getStore(vmime::utility::url("maildir", ""));
+        store_->setProperty("server.rootpath", QFile::encodeName(maildirRoot()).toStdString());
+    } else {
+        const QString protocol = account_.incoming == MailAccount::Incoming::Imap
+                                     ? QStringLiteral("imap")
+                                     : QStringLiteral("pop3");
+        store_ = session_->getStore(serviceUrl(protocol, account_.incomingSecurity,
+                                               account_.incomingHost, account_.incomingPort));
+        applySecurity(*store_, account_.incomingSecurity);
+        applyLogin(*store_, account_, password_, true);
+    }
+    store_->setTimeoutHandlerFactory(timeouts_);
+    store_->setCertificateVerifier(verifier_);
+    store_->connect();
+}
+
+// vmime reads a maildir whose inbox is a folder "inbox" in it. The layout every mail system
+// writes has cur, new and tmp in the chosen folder itself: it is reached through a private
+// folder whose "inbox" links to it.
+QString MailServerConnection::maildirRoot()
+{
+    const QDir chosen(account_.maildirPath.trimmed());
+    const auto has = [&](const char *name) { return QFileInfo(chosen.filePath(name)).isDir(); };
+    if (has("inbox") || !has("cur") || !has("new"))
+        return chosen.path();
+    if (!maildirView_ || !maildirView_->isValid())
+        maildirView_ = std::make_unique<QTemporaryDir>();
+    const QString link = maildirView_->filePath(QStringLiteral("inbox"));
+    QFile::remove(link);
+    if (!maildirView_->isValid() || !QFile::link(chosen.absolutePath(), link))
+        throw std::runtime_error(
+            tr("The Maildir folder %1 could not be opened.").arg(chosen.path()).toStdString());
+    return maildirView_->path();
 }
 
 void MailServerConnection::signOff()
@@ -303,6 +437,12 @@ std::optional<MailFailure> MailServerConnection::remove(const QString &uid)
             folder->expunge();
         } catch (const vmime::exceptions::operation_not_supported &) {
             // POP3 removes deleted messages when the session ends.
+        }
+        // vmime's maildir folder looks for the expunged file again at the next fetch: the
+        // folder is opened afresh instead.
+        if (account_.incoming == MailAccount::Incoming::Maildir) {
+            folder_->close(false);
+            folder_.reset();
         }
     });
 }

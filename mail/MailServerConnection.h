@@ -4,6 +4,7 @@
 #include "mail/MailModule.h"
 #include "mail/MailTimeoutFactory.h"
 
+#include <QTemporaryDir>
 #include <exception>
 #include <memory>
 
@@ -39,8 +40,13 @@ private:
                                        const QString &context = {});
     MailFailure failure(MailOperation operation, const std::exception &e, const QString &context);
     QString describeFailure(const std::exception &e) const;
+    bool keptConnection(MailOperation operation) const;
+    void reopen(MailOperation operation);
     void dropConnections();
+    void dropStore();
     void dropTransport();
+    void connectStore();
+    QString maildirRoot();
     std::shared_ptr<vmime::net::folder> inbox();
     vmime::net::messageSet messageByUid(const QString &uid);
     void connectTransport();
@@ -54,4 +60,5 @@ private:
     std::shared_ptr<vmime::net::store> store_;
     std::shared_ptr<vmime::net::folder> folder_;
     std::shared_ptr<vmime::net::transport> transport_;
+    std::unique_ptr<QTemporaryDir> maildirView_;
 };
