@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+class QObject;
+
 // Every question, chooser and error box the program puts to the user goes through this one
 // interface: the program answers with real dialogs (RealAsk), tests with queued answers.
 // Pages and dialogs take it by reference in their constructors.
@@ -13,8 +15,10 @@ class Ask
 public:
     virtual ~Ask() = default;
 
-    // A Yes/No message box captioned "Quillmere"; true for Yes.
-    virtual bool question(const QString &text) = 0;
+    // A Yes/No message box captioned "Quillmere"; true for Yes. A question that belongs to one
+    // window names it in over (a widget), and comes in front of it even when that window stays
+    // on top; without it, the question stands over the active window.
+    virtual bool question(const QString &text, QObject *over = nullptr) = 0;
     // The application's standard error box.
     virtual void error(const QString &text) = 0;
     virtual void information(const QString &text) = 0;
@@ -29,6 +33,6 @@ public:
     // An existing picture file of a format the program can read.
     virtual QString picture(const QString &caption, const QString &folder) = 0;
     virtual QString folder(const QString &caption, const QString &start) = 0;
-    // A password typed in a hidden field; nothing when the user declines.
-    virtual std::optional<QString> password(const QString &text) = 0;
+    // A password typed in a hidden field; nothing when the user declines. over as for question.
+    virtual std::optional<QString> password(const QString &text, QObject *over = nullptr) = 0;
 };

@@ -13,21 +13,25 @@
 
 namespace {
 
-QWidget *owner()
+// A dialog belongs to the window that asked: parented to it, it comes in front of it even when
+// that window stays on top, and also when another window happens to be active.
+QWidget *owner(QObject *over = nullptr)
 {
+    if (auto *widget = qobject_cast<QWidget *>(over))
+        return widget->window();
     return QApplication::activeWindow();
 }
 
 } // namespace
 
-bool RealAsk::question(const QString &text)
+bool RealAsk::question(const QString &text, QObject *over)
 {
     if (unattended_) {
         qCInfo(lcShell, "Not asked, taken as No: %s", qPrintable(text));
         return false;
     }
     QMessageBox box(QMessageBox::Question, QStringLiteral("Quillmere"), text,
-                    QMessageBox::Yes | QMessageBox::No, owner());
+                    QMessageBox::Yes | QMessageBox::No, owner(over));
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -91,12 +95,12 @@ QString RealAsk::folder(const QString &caption, const QString &start)
     return QFileDialog::getExistingDirectory(owner(), caption, start);
 }
 
-std::optional<QString> RealAsk::password(const QString &text)
+std::optional<QString> RealAsk::password(const QString &text, QObject *over)
 {
     if (unattended_)
         return std::nullopt;
     bool ok = false;
-    const QString typed = QInputDialog::getText(owner(), QStringLiteral("Quillmere"), text,
+    const QString typed = QInputDialog::getText(owner(over), QStringLiteral("Quillmere"), text,
                                                 QLineEdit::Password, QString(), &ok);
     if (!ok)
         return std::nullopt;

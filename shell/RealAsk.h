@@ -11,7 +11,7 @@ public:
     void setUnattended(bool unattended) { unattended_ = unattended; }
     bool unattended() const { return unattended_; }
 
-    bool question(const QString &text) override;
+    bool question(const QString &text, QObject *over = nullptr) override;
     void error(const QString &text) override;
     void information(const QString &text) override;
     QString openFile(const QString &caption, const QString &folder,
@@ -21,7 +21,7 @@ public:
     std::optional<QColor> color(const QColor &initial) override;
     QString picture(const QString &caption, const QString &folder) override;
     QString folder(const QString &caption, const QString &start) override;
-    std::optional<QString> password(const QString &text) override;
+    std::optional<QString> password(const QString &text, QObject *over = nullptr) override;
 
 private:
     bool unattended_ = false;

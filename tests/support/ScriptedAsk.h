@@ -10,9 +10,10 @@
 class ScriptedAsk : public Ask
 {
 public:
-    bool question(const QString &text) override
+    bool question(const QString &text, QObject *over = nullptr) override
     {
         questions << text;
+        askedOver << over;
         return answers.isEmpty() ? defaultAnswer : answers.dequeue();
     }
     void error(const QString &text) override { errors << text; }
@@ -38,9 +39,10 @@ public:
     }
     QString picture(const QString &caption, const QString &) override { return choose(caption); }
     QString folder(const QString &caption, const QString &) override { return choose(caption); }
-    std::optional<QString> password(const QString &text) override
+    std::optional<QString> password(const QString &text, QObject *over = nullptr) override
     {
         passwordPrompts << text;
+        askedOver << over;
         return passwords.isEmpty() ? std::nullopt : std::optional<QString>(passwords.dequeue());
     }
 
@@ -54,6 +56,7 @@ public:
 
     // What was shown.
     QStringList questions;
+    QList<QObject *> askedOver; // the window each question and password prompt named
     QStringList errors;
     QStringList informations;
     QStringList choosers;        // chooser captions, in order
