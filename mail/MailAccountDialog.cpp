@@ -55,6 +55,8 @@ void TMailAcct1::FormShow()
 {
     InitColors();
     setAccount(MailAccount::load(data_.appDir()));
+    // The same value as the settings dialog's From address: one address, edited in either.
+    ui_->FromAddr->setText(data_.globals().FromAddress);
 }
 
 void TMailAcct1::InitColors()
@@ -62,10 +64,10 @@ void TMailAcct1::InitColors()
     const TGlobals &g = data_.globals();
     ApplyScheme::applySelectColors(this, g);
     for (QWidget *entry :
-         {static_cast<QWidget *>(ui_->InHost), static_cast<QWidget *>(ui_->InPort),
-          static_cast<QWidget *>(ui_->UserName), static_cast<QWidget *>(ui_->MaildirPath),
-          static_cast<QWidget *>(ui_->OutHost), static_cast<QWidget *>(ui_->OutPort),
-          static_cast<QWidget *>(ui_->SendmailPath)})
+         {static_cast<QWidget *>(ui_->FromAddr), static_cast<QWidget *>(ui_->InHost),
+          static_cast<QWidget *>(ui_->InPort), static_cast<QWidget *>(ui_->UserName),
+          static_cast<QWidget *>(ui_->MaildirPath), static_cast<QWidget *>(ui_->OutHost),
+          static_cast<QWidget *>(ui_->OutPort), static_cast<QWidget *>(ui_->SendmailPath)})
         ApplyScheme::applyEntryColors(entry, g);
 }
 
@@ -166,7 +168,26 @@ void TMailAcct1::OKBtnClick()
         ask_.error(QStringLiteral("The EMail account could not be saved.\n") + *error);
         return;
     }
+    if (!saveFromAddress())
+        return;
     accept();
     if (changed)
         emit accountChanged();
+}
+
+bool TMailAcct1::saveFromAddress()
+{
+    TGlobals &g = data_.globals();
+    const QString typed = ui_->FromAddr->text().trimmed();
+    if (typed == g.FromAddress.trimmed())
+        return true;
+    const QString before = g.FromAddress;
+    g.FromAddress = typed;
+    if (const auto error = data_.saveOptions()) {
+        g.FromAddress = before;
+        ask_.error(QStringLiteral("Your EMail address could not be saved.\n") + *error);
+        return false;
+    }
+    data_.noteOptionsChanged();
+    return true;
 }

@@ -39,6 +39,7 @@ private:
     void MaildirBtnClick();
     void showKinds();
     void followSecurity(bool incoming);
+    bool saveFromAddress();
 
     ProgramData &data_;
     Ask &ask_;
