@@ -1,5 +1,6 @@
 #include "mail/MailMessageReader.h"
 
+#include "mail/HtmlMailText.h"
 #include "mail/SafeFileName.h"
 
 #include <QDir>
@@ -71,12 +72,15 @@ std::string extract(const std::shared_ptr<const vmime::contentHandler> &content)
     return out.str();
 }
 
+// The plain text where the sender gave one; a message in HTML only is shown as the text a
+// reader would see, never as its source.
 QString noteText(const vmime::messageParser &parser)
 {
     for (const auto &part : parser.getTextPartList()) {
         if (auto html = vmime::dynamicCast<const vmime::htmlTextPart>(part)) {
             if (html->getPlainText() && !html->getPlainText()->isEmpty())
                 return decodeText(extract(html->getPlainText()), html->getCharset());
+            return HtmlMailText::toText(decodeText(extract(html->getText()), html->getCharset()));
         }
         return decodeText(extract(part->getText()), part->getCharset());
     }
