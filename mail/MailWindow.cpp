@@ -15,37 +15,19 @@
 #include "mail/MailMessages.h"
 #include "mail/MailSession.h"
 #include "mail/PasswordStore.h"
-#include "mail/SafeFileName.h"
 #include "mail/ToAddresses.h"
-#include "mail/ZipExtractor.h"
-#include "mail/ZipMaker.h"
 #include "ui_MailWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStyle>
 #include <QTimer>
-#include <QtConcurrent>
 
 namespace {
 
-const QString Cancelled = QStringLiteral("Cancelled.");
 const int UidRole = Qt::UserRole + 1;
-
-// Runs work on the thread pool and hands its result to done on the window's thread.
-template <typename Result>
-void runOffThread(QObject *owner, std::function<Result()> work, std::function<void(Result)> done)
-{
-    auto *watcher = new QFutureWatcher<Result>(owner);
-    QObject::connect(watcher, &QFutureWatcher<Result>::finished, owner, [watcher, done] {
-        done(watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
-}
 
 } // namespace
 
@@ -56,14 +38,19 @@ TEMail1::TEMail1(ProgramData &data, Ask &ask, QWidget *parent)
 {
     ui_->setupUi(this);
     move(25, 50);
-    messages_ = new MailMessages(&data_.mailSession(), this);
+    courier_ = new MailCourier(data_, this);
     accountDialog_ = new TMailAcct1(data_, ask_, this);
     ui_->ListBox2->setModel(data_.emailLog().model());
     ui_->TreeView1->setIconSize(QSize(PictureTable::Size, PictureTable::Size));
     setUpButtons();
     makePopupMenu();
+    // The status takes the room left in its row and never asks for more (see setStatus).
+    QSizePolicy statusPolicy = ui_->StatusText->sizePolicy();
+    statusPolicy.setHorizontalPolicy(QSizePolicy::Ignored);
+    ui_->StatusText->setSizePolicy(statusPolicy);
+    ui_->StatusText->setMinimumWidth(0);
     connectControls();
-    connectMail();
+    connectCourier();
 }
 
 TEMail1::~TEMail1() = default;
@@ -133,35 +120,38 @@ void TEMail1::connectControls()
     for (QObject *watched :
          {static_cast<QObject *>(ui_->TreeView1), static_cast<QObject *>(ui_->ListBox1),
           static_cast<QObject *>(ui_->ListBox2), static_cast<QObject *>(ui_->Text5),
-          static_cast<QObject *>(ui_->Frame1)})
+          static_cast<QObject *>(ui_->Frame1), static_cast<QObject *>(ui_->StatusText)})
         watched->installEventFilter(this);
     connect(&data_, &ProgramData::settingsChanged, this, &TEMail1::InitColors);
-    connect(accountDialog_, &TMailAcct1::accountChanged, this, [this] {
-        if (data_.mailSession().SessionID() != 0)
-            data_.mailSession().SignOff();
-        OpenSessionId = -1;
+    connect(accountDialog_, &TMailAcct1::accountChanged, courier_, &MailCourier::signOff);
+    // A name typed into the Zip File box is the user's choice for this message.
+    connect(ui_->Text5, &QLineEdit::textEdited, this, [this](const QString &text) {
+        zipChosen_ = !text.trimmed().isEmpty();
+        ZipFileName = text;
     });
 }
 
-void TEMail1::connectMail()
+void TEMail1::connectCourier()
 {
-    MailSession &session = data_.mailSession();
+    // Questions about the account come in front of this window, which stays on top.
     data_.passwords().setAsk([this](const QString &accountKey) {
         return ask_.password(
-            QStringLiteral("The password of the EMail account %1:").arg(accountKey));
+            QStringLiteral("The password of the EMail account %1:").arg(accountKey), this);
     });
-    session.setCertificateQuestion(
-        [this](const QString &question) { return ask_.question(question); });
-    connect(&session, &MailSession::signedOn, this, &TEMail1::signedOn);
-    connect(&session, &MailSession::signOnFailed, this, &TEMail1::signOnFailed);
-    connect(messages_, &MailMessages::fetched, this, &TEMail1::fetched);
-    connect(messages_, &MailMessages::downloaded, this, [this](int index) {
-        if (step_ == Step::Download && index == messages_->MsgIndex())
-            fillMessage();
-    });
-    connect(messages_, &MailMessages::sent, this, &TEMail1::messageSent);
-    connect(messages_, &MailMessages::deleted, this, &TEMail1::messageDeleted);
-    connect(messages_, &MailMessages::failed, this, &TEMail1::mailFailed);
+    data_.mailSession().setCertificateQuestion(
+        [this](const QString &question) { return ask_.question(question, this); });
+    MailCourier *c = courier_;
+    connect(c, &MailCourier::stepStarted, this,
+            [this](MailCourier::Step, const QString &status) { stepStarted(status); });
+    connect(c, &MailCourier::idle, this, &TEMail1::courierIdle);
+    connect(c, &MailCourier::failed, this, [this](const QString &message) { ask_.error(message); });
+    connect(c, &MailCourier::accountNeeded, this, &TEMail1::accountNeeded);
+    connect(c, &MailCourier::fetched, this, [this](bool unreadOnly) { fetched(unreadOnly); });
+    connect(c, &MailCourier::shown, this, &TEMail1::GetMessage);
+    connect(c, &MailCourier::unpacked, this,
+            [this](const QString &, const QStringList &files) { unpacked(files); });
+    connect(c, &MailCourier::zipped, this, &TEMail1::zipped);
+    connect(c, &MailCourier::removed, this, &TEMail1::removeMessageNodes);
 }
 
 void TEMail1::makePopupMenu()
@@ -253,17 +243,10 @@ void TEMail1::FormClose()
 {
     if (const auto error = data_.emailLog().BuildEMailLog())
         ask_.error(QStringLiteral("The EMail Log could not be saved.\n") + *error);
-    if (isBusy()) {
-        ++generation_;
-        data_.mailSession().Cancel();
-        endSteps(Cancelled);
-    }
-    MailSession &session = data_.mailSession();
-    if (session.SessionID() != 0)
-        session.SignOff();
-    session.setNewSession(false);
-    messages_->setSessionID(-1);
-    OpenSessionId = -1;
+    const bool busy = isBusy();
+    courier_->signOff();
+    if (busy)
+        courierIdle(QStringLiteral("Cancelled."));
 }
 
 void TEMail1::FormResize()
@@ -317,143 +300,75 @@ void TEMail1::SRModeBtnClick()
 }
 
 // The sign-on waits for the first command that needs the mail server, so that entering send
-// mode never stalls on a slow server.
+// mode never stalls on a slow server. The From box shows the user's own address while a
+// message is written, never the sender of the one shown before.
 void TEMail1::PreparetoSend()
 {
-    if (!data_.globals().FromAddress.trimmed().isEmpty())
-        ui_->Text2->setText(data_.globals().FromAddress);
+    ui_->Text2->setText(data_.globals().FromAddress);
     ui_->Text3->clear();
     ui_->Text4->clear();
-    ui_->Text5->clear();
+    showZipName(QString(), false);
     ui_->CMBTOADR->setEditText(QString());
     ui_->CMBTOADR->setFocus();
-    messages_->Compose();
+    messages().Compose();
 }
 
-// ---- network steps
+// ---- progress
 
-void TEMail1::beginStep(Step step, const QString &status)
+// The one place that decides which commands the window takes.
+void TEMail1::enableCommands()
 {
-    step_ = step;
-    ui_->StatusText->setText(status);
-    ui_->Progress1->show();
-    ui_->CancelBtn->show();
+    const bool free = !isBusy();
     for (QWidget *w :
          {static_cast<QWidget *>(ui_->RecvBtn), static_cast<QWidget *>(ui_->SendBtn),
           static_cast<QWidget *>(ui_->SRModeBtn), static_cast<QWidget *>(ui_->ReplyBtn),
           static_cast<QWidget *>(ui_->ForwardBtn), static_cast<QWidget *>(ui_->AcctBtn)})
-        w->setEnabled(false);
+        w->setEnabled(free);
+    ui_->Progress1->setVisible(!free);
+    ui_->CancelBtn->setVisible(!free);
 }
 
-void TEMail1::endSteps(const QString &status)
+// A long status (a server's refusal) never widens the window: it is cut to the room there is,
+// whole in the tip and the log.
+void TEMail1::setStatus(const QString &text)
 {
-    step_ = Step::None;
+    status_ = text;
+    ui_->StatusText->setToolTip(text);
+    if (!text.isEmpty())
+        qCInfo(lcMail).noquote() << "mail status:" << text;
+    elideStatus();
+}
+
+void TEMail1::elideStatus()
+{
+    QLabel *label = ui_->StatusText;
+    const QString line = QString(status_).replace(u'\n', u' ');
+    label->setText(label->fontMetrics().elidedText(line, Qt::ElideRight, label->width()));
+}
+
+void TEMail1::stepStarted(const QString &status)
+{
+    setStatus(status);
+    enableCommands();
+}
+
+void TEMail1::courierIdle(const QString &status)
+{
     LoadingTree = false;
-    afterSignOn_ = nullptr;
-    ui_->StatusText->setText(status);
-    ui_->Progress1->hide();
-    ui_->CancelBtn->hide();
-    for (QWidget *w :
-         {static_cast<QWidget *>(ui_->RecvBtn), static_cast<QWidget *>(ui_->SendBtn),
-          static_cast<QWidget *>(ui_->SRModeBtn), static_cast<QWidget *>(ui_->ReplyBtn),
-          static_cast<QWidget *>(ui_->ForwardBtn), static_cast<QWidget *>(ui_->AcctBtn)})
-        w->setEnabled(true);
+    setStatus(status);
+    enableCommands();
     emit idle();
-}
-
-void TEMail1::fail(const QString &message, const QString &context)
-{
-    qCInfo(lcMail) << "mail step failed:" << context << message;
-    if (message == Cancelled) {
-        endSteps(Cancelled);
-        return;
-    }
-    const QString text = context.isEmpty() ? message : context + u'\n' + message;
-    endSteps(QStringLiteral("Not done: ") + text.section(u'\n', 0, 0));
-    ask_.error(text);
 }
 
 void TEMail1::CancelBtnClick()
 {
-    if (!isBusy())
-        return;
-    // The mail thread answers a cancelled step with a failure; a zip or unzip just runs out
-    // and its result is dropped.
-    data_.mailSession().Cancel();
-    if (step_ == Step::Zip || step_ == Step::Extract) {
-        ++generation_;
-        if (step_ == Step::Zip)
-            finishSending();
-        endSteps(Cancelled);
-    }
+    courier_->cancel();
 }
 
-void TEMail1::withSession(std::function<void()> next)
+// The courier asks for the account when a command needs it; the dialog stands over this window.
+void TEMail1::accountNeeded()
 {
-    MailSession &session = data_.mailSession();
-    if (session.SessionID() != 0 && session.SessionID() == OpenSessionId) {
-        next();
-        return;
-    }
-    if (!MailAccount::load(data_.appDir()).isComplete() &&
-        accountDialog_->openModal() != QDialog::Accepted) {
-        endSteps(QStringLiteral("No EMail account is set up."));
-        return;
-    }
-    afterSignOn_ = std::move(next);
-    beginStep(Step::SignOn, QStringLiteral("Signing on to the mail server..."));
-    session.SignOn();
-}
-
-void TEMail1::signedOn(qint64 sessionId)
-{
-    if (step_ != Step::SignOn)
-        return;
-    OpenSessionId = sessionId;
-    data_.mailSession().setNewSession(true);
-    messages_->setSessionID(sessionId);
-    const auto next = std::move(afterSignOn_);
-    afterSignOn_ = nullptr;
-    if (next)
-        next();
-}
-
-void TEMail1::signOnFailed(const QString &message)
-{
-    if (step_ != Step::SignOn)
-        return;
-    OpenSessionId = -1;
-    fail(message, QStringLiteral("Could not sign on to the mail server."));
-}
-
-void TEMail1::mailFailed(MailOperation operation, const QString &message)
-{
-    switch (operation) {
-    case MailOperation::Fetch:
-        if (step_ == Step::FetchUnread || step_ == Step::FetchAll) {
-            OpenSessionId = -1;
-            fail(message, QStringLiteral("The messages could not be fetched."));
-        }
-        return;
-    case MailOperation::Download:
-        if (step_ == Step::Download)
-            fail(message, QStringLiteral("The message could not be fetched."));
-        return;
-    case MailOperation::Send:
-        if (step_ == Step::Send)
-            finishSending();
-        if (step_ == Step::Send || step_ == Step::Reply)
-            fail(message);
-        return;
-    case MailOperation::Delete:
-        if (step_ == Step::Delete)
-            fail(message, QStringLiteral("The message was not deleted."));
-        return;
-    case MailOperation::MarkRead:
-    case MailOperation::SignOn:
-        qCWarning(lcMail) << "mail step failed:" << message;
-        return;
-    }
+    courier_->answerAccount(accountDialog_->openModal() == QDialog::Accepted);
 }
 
 // ---- receiving
@@ -472,7 +387,6 @@ void TEMail1::LoadMessageTree()
         return;
     LoadingTree = true;
     ui_->ListBox1->clear();
-    extractionFolder_.clear();
     QTreeWidget *tree = ui_->TreeView1;
     tree->clear();
     const struct
@@ -486,47 +400,37 @@ void TEMail1::LoadMessageTree()
         auto *item = new QTreeWidgetItem(tree, {QString::fromLatin1(root.text)});
         item->setIcon(0, PictureTable::icon(PictureTable::MailPictures, root.picture));
     }
-    withSession([this] {
-        beginStep(Step::FetchUnread, QStringLiteral("Looking for unread messages..."));
-        messages_->setFetchUnreadOnly(true);
-        messages_->Fetch();
-    });
+    courier_->receive();
 }
 
-void TEMail1::fetched(int)
+void TEMail1::fetched(bool unreadOnly)
 {
     QTreeWidget *tree = ui_->TreeView1;
-    if (step_ == Step::FetchUnread) {
+    if (unreadOnly) {
         addMessageNodes(tree->topLevelItem(1), PictureTable::UnreadMessage);
-        beginStep(Step::FetchAll, QStringLiteral("Fetching the list of messages..."));
-        messages_->setFetchUnreadOnly(false);
-        messages_->Fetch();
         return;
     }
-    if (step_ != Step::FetchAll)
-        return;
     addMessageNodes(tree->topLevelItem(0), PictureTable::MessageNode);
     tree->topLevelItem(0)->setExpanded(true);
     tree->setCurrentItem(tree->topLevelItem(2));
     LoadingTree = false;
-    const QString status = QStringLiteral("%1 messages.").arg(messages_->MsgCount());
     // In send mode the fields hold the message being written, not the last one received.
-    if (inSendMode() || messages_->MsgCount() == 0) {
-        endSteps(status);
-        return;
+    const int count = messages().MsgCount();
+    if (!inSendMode() && count > 0) {
+        ui_->Label7->setVisible(true);
+        courier_->show(count - 1);
     }
-    messages_->setMsgIndex(messages_->MsgCount() - 1);
-    GetMessage();
 }
 
 void TEMail1::addMessageNodes(QTreeWidgetItem *root, int picture)
 {
-    for (int i = 0; i < messages_->MsgCount(); ++i) {
-        messages_->setMsgIndex(i);
-        auto *item = new QTreeWidgetItem(root, {messages_->MsgOrigDisplayName() +
-                                                QStringLiteral(" | ") + messages_->MsgSubject()});
+    MailMessages &m = messages();
+    for (int i = 0; i < m.MsgCount(); ++i) {
+        m.setMsgIndex(i);
+        auto *item = new QTreeWidgetItem(
+            root, {m.MsgOrigDisplayName() + QStringLiteral(" | ") + m.MsgSubject()});
         item->setIcon(0, PictureTable::icon(PictureTable::MailPictures, picture));
-        item->setData(0, UidRole, messages_->msgUid());
+        item->setData(0, UidRole, m.msgUid());
     }
 }
 
@@ -543,101 +447,46 @@ int TEMail1::absolutePosition(QTreeWidgetItem *item) const
 void TEMail1::ShowSelectedMessage()
 {
     QTreeWidgetItem *item = ui_->TreeView1->currentItem();
-    if (!item || (isBusy() && step_ != Step::Download && step_ != Step::Extract))
+    if (!item)
         return;
     const int k = absolutePosition(item);
     if (k < 1)
         return;
-    if (k <= messages_->MsgCount())
-        messages_->setMsgIndex(k - 1);
-    ++generation_;
-    GetMessage();
+    ui_->Label7->setVisible(true);
+    const int count = messages().MsgCount();
+    courier_->show(k <= count ? k - 1 : messages().MsgIndex());
 }
 
+// Fills the fields from the current message, now that its text and attachments are in.
 void TEMail1::GetMessage()
 {
+    MailMessages &m = messages();
     ui_->Label7->setVisible(true);
-    const int index = messages_->MsgIndex();
-    if (index < 0) {
-        endSteps(QString());
-        return;
-    }
-    if (messages_->msgDownloaded()) {
-        fillMessage();
-        return;
-    }
-    beginStep(Step::Download, QStringLiteral("Fetching the message..."));
-    messages_->Download(index);
-}
-
-void TEMail1::fillMessage()
-{
-    MailMessages &m = *messages_;
     ui_->CMBTOADR->setEditText(m.RecipAddress());
     ui_->Text2->setText(m.MsgOrigAddress());
     ui_->Text3->setText(m.MsgSubject());
     ui_->Text4->setPlainText(m.MsgNoteText());
     ui_->Label7->setText(m.MsgDateReceived());
-    ui_->Text5->clear();
+    showZipName(QString(), false);
     ui_->ListBox1->clear();
-    extractionFolder_.clear();
-    if (m.msgUnread())
-        m.MarkRead(m.MsgIndex());
-    if (m.AttachmentCount() > 0) {
-        listAttachments();
+    if (m.AttachmentCount() == 0)
         return;
-    }
-    endSteps(QString());
-}
-
-void TEMail1::listAttachments()
-{
-    MailMessages &m = *messages_;
     ui_->Label7->setText(m.MsgDateReceived() + QStringLiteral(" - Attachments - "));
     ui_->Text5->setText(m.AttachmentPathName());
-    const QString path = m.AttachmentPathName().trimmed();
-    const int slash = path.lastIndexOf(u'/');
-    const QString folder = slash < 0 ? QString() : path.left(slash);
-    const QString name = path.mid(slash + 1);
-    const int dot = name.indexOf(u'.');
-    const QString base = dot > 0 ? name.left(dot) : QString();
-    const QString extractTo = base.isEmpty() ? folder : folder + u'/' + base;
-    if (!QFileInfo(extractTo).isDir() && !QDir().mkdir(extractTo)) {
-        endSteps(QStringLiteral("The folder %1 could not be made.").arg(extractTo));
-        return;
-    }
-    const int extDot = name.lastIndexOf(u'.');
-    if (extDot >= 0 && name.mid(extDot).toUpper() == QLatin1String(".ZIP")) {
-        unpack(path, extractTo);
-        return;
-    }
+    const QString name = QFileInfo(m.AttachmentPathName().trimmed()).fileName();
+    const int dot = name.lastIndexOf(u'.');
+    if (dot >= 0 && name.mid(dot).toUpper() == QLatin1String(".ZIP"))
+        return; // its files are listed once unpacked
     for (int i = 0; i < m.AttachmentCount(); ++i) {
         m.setAttachmentIndex(i);
         ui_->ListBox1->addItem(m.AttachmentPathName());
     }
     m.setAttachmentIndex(0);
-    endSteps(QString());
 }
 
-void TEMail1::unpack(const QString &zipPath, const QString &folder)
+void TEMail1::unpacked(const QStringList &files)
 {
-    beginStep(Step::Extract, QStringLiteral("Unpacking %1...").arg(QFileInfo(zipPath).fileName()));
-    const quint64 generation = ++generation_;
-    runOffThread<ZipExtractor::Result>(
-        this, [zipPath, folder] { return ZipExtractor().extract(zipPath, folder); },
-        [this, generation, folder](const ZipExtractor::Result &result) {
-            if (generation != generation_)
-                return;
-            extractionFolder_ = folder;
-            ui_->ListBox1->addItems(QDir(folder).entryList(QDir::Files, QDir::Name));
-            if (result.error) {
-                fail(*result.error, QStringLiteral("The Zip File was not fully unpacked."));
-                return;
-            }
-            endSteps(result.refused.isEmpty() ? QString()
-                                              : QStringLiteral("Left out of the Zip File: ") +
-                                                    result.refused.join(QStringLiteral(", ")));
-        });
+    ui_->ListBox1->addItems(files);
 }
 
 // ---- sending
@@ -655,131 +504,55 @@ void TEMail1::SendBtnClick()
     ui_->OpenAttBtn->setEnabled(true);
     if (isBusy())
         return;
-    const QStringList recipients = ToAddresses::sendList(ui_->CMBTOADR->currentText());
-    if (recipients.isEmpty()) {
-        ui_->StatusText->setText(QStringLiteral("There is no To Address to send to."));
+    MailCourier::Letter letter;
+    letter.recipients = ToAddresses::sendList(ui_->CMBTOADR->currentText());
+    if (letter.recipients.isEmpty()) {
+        setStatus(QStringLiteral("There is no To Address to send to."));
         return;
     }
-    const QStringList files = attachments();
-    withSession([this, recipients, files] { startSending(recipients, files); });
+    letter.subject = ui_->Text3->text();
+    letter.text = ui_->Text4->toPlainText();
+    letter.files = attachments();
+    letter.omitZip = ui_->CHKOMITZIP->isChecked();
+    letter.zipPath = chosenZipName();
+    courier_->send(letter);
 }
 
-void TEMail1::startSending(const QStringList &recipients, const QStringList &files)
+// The name in the Zip File box when the user put it there for this message; a name the window
+// showed itself (a received attachment, an earlier send's archive) is never written over.
+QString TEMail1::chosenZipName() const
 {
-    sendQueue_ = recipients;
-    sendFiles_ = files;
-    sentTo_.clear();
-    MailMessages &m = *messages_;
-    m.Compose();
-    m.setSenderAddress(ui_->Text2->text());
-    m.setMsgSubject(ui_->Text3->text());
-    m.setMsgNoteText(ui_->Text4->toPlainText());
-    if (files.isEmpty()) {
-        sendNext();
-        return;
-    }
-    if (ui_->CHKOMITZIP->isChecked()) {
-        for (int i = 0; i < files.size(); ++i) {
-            m.setAttachmentIndex(i);
-            m.setAttachmentPathName(files.at(i));
-        }
-        sendNext();
-        return;
-    }
-    const QString zipPath = zipNameFor(files);
-    beginStep(Step::Zip, QStringLiteral("Making the Zip File %1...").arg(zipPath));
-    const quint64 generation = ++generation_;
-    runOffThread<std::optional<QString>>(
-        this, [files, zipPath] { return ZipMaker::MakeZipFile(files, zipPath); },
-        [this, generation, zipPath](const std::optional<QString> &error) {
-            if (generation != generation_)
-                return;
-            if (error) {
-                fail(*error, QStringLiteral("The Zip File %1 could not be made.").arg(zipPath));
-                return;
-            }
-            messages_->setAttachmentIndex(0);
-            messages_->setAttachmentType(1);
-            messages_->setAttachmentPathName(zipPath);
-            sendNext();
-        });
+    const QString name = ui_->Text5->text().trimmed();
+    if (!zipChosen_ || name.isEmpty())
+        return {};
+    const QString bare = name.section(u'/', -1);
+    const int dot = bare.lastIndexOf(u'.');
+    const bool zip = dot >= 0 && bare.mid(dot).toUpper() == QLatin1String(".ZIP");
+    return QFileInfo(zip ? name : name + QStringLiteral(".Zip")).absoluteFilePath();
 }
 
-// A derived name never lands on a file that is being sent: the archive would replace it.
-QString TEMail1::zipNameFor(const QStringList &files)
+void TEMail1::showZipName(const QString &name, bool chosen)
 {
-    if (ZipFileName.trimmed().isEmpty()) {
-        const QString derived = ZipMaker::deriveZipName(files.first());
-        const QFileInfo info(derived);
-        const QString folder = info.path();
-        const QString name = SafeFileName::numbered(info.fileName(), [&](const QString &candidate) {
-            return files.contains(folder + u'/' + candidate);
-        });
-        ZipFileName = folder + u'/' + name;
-    }
-    return ZipFileName;
+    ui_->Text5->setText(name);
+    ZipFileName = name;
+    zipChosen_ = chosen;
 }
 
-void TEMail1::sendNext()
+// The box shows the archive that went out; the next Send names its own afresh.
+void TEMail1::zipped(const QString &zipPath)
 {
-    if (sendQueue_.isEmpty()) {
-        finishSending();
-        endSteps(QStringLiteral("Sent to %1.").arg(sentTo_.join(QStringLiteral(", "))));
-        return;
-    }
-    recipient_ = sendQueue_.takeFirst();
-    messages_->setRecipAddress(recipient_);
-    messages_->setRecipDisplayName(recipient_);
-    beginStep(Step::Send, QStringLiteral("Sending to %1...").arg(recipient_));
-    messages_->Send();
-}
-
-void TEMail1::messageSent()
-{
-    if (step_ == Step::Reply) {
-        endSteps(QStringLiteral("Sent to %1.").arg(recipient_));
-        return;
-    }
-    if (step_ != Step::Send)
-        return;
-    sentTo_ << recipient_;
-    sendNext();
-}
-
-// The log names the recipients whose message went, and only those.
-void TEMail1::finishSending()
-{
-    if (!sendFiles_.isEmpty() && !sentTo_.isEmpty())
-        data_.emailLog().addSent(sendFiles_, sentTo_);
-    sendFiles_.clear();
-    sendQueue_.clear();
-    sentTo_.clear();
+    const bool chosen = zipChosen_ && zipPath == chosenZipName();
+    showZipName(zipPath, chosen);
 }
 
 void TEMail1::ReplyBtnClick()
 {
-    sendReply(ui_->Text2->text());
+    courier_->reply(ui_->Text2->text(), ui_->Text3->text(), ui_->Text4->toPlainText());
 }
 
 void TEMail1::ForwardBtnClick()
 {
-    sendReply(ui_->CMBTOADR->currentText());
-}
-
-void TEMail1::sendReply(const QString &address)
-{
-    if (isBusy() || data_.mailSession().SessionID() == 0 || messages_->MsgCount() == 0)
-        return;
-    MailMessages &m = *messages_;
-    m.Compose();
-    m.setSenderAddress(data_.globals().FromAddress);
-    m.setRecipAddress(address);
-    m.setRecipDisplayName(address);
-    m.setMsgSubject(ui_->Text3->text());
-    m.setMsgNoteText(ui_->Text4->toPlainText());
-    recipient_ = address;
-    beginStep(Step::Reply, QStringLiteral("Sending to %1...").arg(address));
-    m.Send();
+    courier_->reply(ui_->CMBTOADR->currentText(), ui_->Text3->text(), ui_->Text4->toPlainText());
 }
 
 int TEMail1::ToAddressIndex(const QString &address) const
@@ -838,8 +611,7 @@ void TEMail1::Text5DblClick()
     const QString name = chosen.section(u'/', -1);
     const int dot = name.lastIndexOf(u'.');
     const bool zip = dot >= 0 && name.mid(dot).toUpper() == QLatin1String(".ZIP");
-    ui_->Text5->setText(zip ? chosen : chosen + QStringLiteral(".Zip"));
-    ZipFileName = ui_->Text5->text();
+    showZipName(zip ? chosen : chosen + QStringLiteral(".Zip"), true);
 }
 
 void TEMail1::EMLogBtnClick()
@@ -876,8 +648,9 @@ void TEMail1::ListBox1DblClick()
         return;
     const QString entry = item->text();
     ui_->ListBox1->setToolTip(entry);
-    const bool bare = QFileInfo(entry).isRelative() && !extractionFolder_.isEmpty();
-    emit openPageRequested(bare ? QDir(extractionFolder_).filePath(entry) : entry);
+    const QString folder = extractionFolder();
+    const bool bare = QFileInfo(entry).isRelative() && !folder.isEmpty();
+    emit openPageRequested(bare ? QDir(folder).filePath(entry) : entry);
 }
 
 void TEMail1::GoBtnClick()
@@ -899,7 +672,7 @@ void TEMail1::AddrBtnClick()
 void TEMail1::AddrAddBtnClick()
 {
     if (addressBook_)
-        addressBook_->AddrAddBtnClick(messages_->MsgCount(), messages_->MsgOrigDisplayName(),
+        addressBook_->AddrAddBtnClick(messages().MsgCount(), messages().MsgOrigDisplayName(),
                                       ui_->Text2->text());
 }
 
@@ -917,7 +690,7 @@ void TEMail1::treeKeyDelete()
     QTreeWidgetItem *item = ui_->TreeView1->currentItem();
     if (!item || !item->parent() || isBusy())
         return;
-    MailMessages &m = *messages_;
+    MailMessages &m = messages();
     const QString uid = item->data(0, UidRole).toString();
     int index = -1;
     for (int i = 0; i < m.MsgCount() && index < 0; ++i) {
@@ -934,26 +707,35 @@ void TEMail1::treeKeyDelete()
     if (!ask_.question(QStringLiteral("Do You want to Delete the Message - ") + m.MsgOrigAddress() +
                        m.MsgSubject() + u'?'))
         return;
-    deleteUid_ = uid;
-    beginStep(Step::Delete, QStringLiteral("Deleting the message..."));
-    m.Delete();
+    courier_->remove(uid);
 }
 
-void TEMail1::messageDeleted()
+void TEMail1::removeMessageNodes(const QString &uid)
 {
-    if (step_ != Step::Delete)
-        return;
     QTreeWidget *tree = ui_->TreeView1;
     LoadingTree = true;
     for (int r = 0; r < 2; ++r) {
         QTreeWidgetItem *root = tree->topLevelItem(r);
         for (int i = root->childCount() - 1; i >= 0; --i) {
-            if (root->child(i)->data(0, UidRole).toString() == deleteUid_)
+            if (root->child(i)->data(0, UidRole).toString() == uid)
                 delete root->takeChild(i);
         }
     }
     LoadingTree = false;
-    endSteps(QStringLiteral("The message was deleted."));
+    clearMessageFields();
+}
+
+// What a deleted message showed goes with it.
+void TEMail1::clearMessageFields()
+{
+    ui_->CMBTOADR->setEditText(QString());
+    ui_->Text2->clear();
+    ui_->Text3->clear();
+    ui_->Text4->clear();
+    showZipName(QString(), false);
+    ui_->ListBox1->clear();
+    ui_->Label7->clear();
+    ui_->Label7->setVisible(false);
 }
 
 // ---- clipboard and events
@@ -986,6 +768,8 @@ bool TEMail1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui_->Frame1 && event->type() == QEvent::Resize)
         FormResize();
+    if (watched == ui_->StatusText && event->type() == QEvent::Resize)
+        elideStatus();
     if (watched == ui_->Text5 && event->type() == QEvent::MouseButtonDblClick) {
         Text5DblClick();
         return true;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "mail/MailCourier.h"
 #include "shell/DialogForm.h"
 
 #include <QPointer>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 class Ask;
@@ -15,16 +15,15 @@ class QMenu;
 class QTreeWidgetItem;
 class TMailAcct1;
 class TMailAddr1;
-enum class MailOperation;
 
 namespace Ui {
 class TEMail1;
 }
 
-// The mail window: sends the files on its attachment list, zipped into one archive, to each
-// address of the To text, keeps a log of the files sent, and receives and shows messages,
-// unpacking a received archive. Every network step runs on the mail thread; the window shows
-// its progress and offers a Cancel instead of waiting.
+// The mail window: the form of a message to send (the files on its attachment list go zipped
+// into one archive to each address of the To text), the log of the files sent, and the tree of
+// received messages with the one shown. What the mail system is asked to do is carried out by
+// its MailCourier; the window shows the progress and offers a Cancel instead of waiting.
 class TEMail1 : public TDialogForm
 {
     Q_OBJECT
@@ -35,13 +34,16 @@ public:
     // The address book that the Contacts and Add buttons open; it fills the To box.
     void setAddressBook(TMailAddr1 *book);
     TMailAcct1 *accountDialog() const { return accountDialog_; }
-    MailMessages &messages() const { return *messages_; }
+    MailCourier &courier() const { return *courier_; }
+    MailMessages &messages() const { return courier_->messages(); }
     // True while a network step, a zip or an unzip is under way.
-    bool isBusy() const { return step_ != Step::None; }
+    bool isBusy() const { return courier_->isBusy(); }
     // The folder the attachment list's bare names are in, after an archive was unpacked.
-    QString extractionFolder() const { return extractionFolder_; }
+    QString extractionFolder() const { return courier_->extractionFolder(); }
+    qint64 OpenSessionId() const { return courier_->openSessionId(); }
 
-    qint64 OpenSessionId = -1;
+    // The archive of the message being written, as the Zip File box shows it: chosen by the
+    // user, or the one the last Send made; empty for a new message.
     QString ZipFileName;
     bool ShowingAttachments = true;
     bool LoadingTree = false;
@@ -53,7 +55,6 @@ public:
     void RecvBtnClick();
     void LoadMessageTree();
     void ShowSelectedMessage();
-    void GetMessage();
     int ToAddressIndex(const QString &address) const;
     void AllToBtnClick();
     void OpenAttBtnClick();
@@ -85,51 +86,33 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class Step {
-        None,
-        SignOn,
-        FetchUnread,
-        FetchAll,
-        Download,
-        Extract,
-        Zip,
-        Send,
-        Reply,
-        Delete
-    };
-
     void setUpButtons();
     void connectControls();
-    void connectMail();
+    void connectCourier();
     void makePopupMenu();
     void FormClose();
     void FormResize();
     void addSavedAddresses();
     void GetEMailLog();
 
-    void beginStep(Step step, const QString &status);
-    void endSteps(const QString &status);
-    void fail(const QString &message, const QString &context = {});
-    void withSession(std::function<void()> next);
-    void signedOn(qint64 sessionId);
-    void signOnFailed(const QString &message);
-    void mailFailed(MailOperation operation, const QString &message);
+    void enableCommands();
+    void setStatus(const QString &text);
+    void elideStatus();
+    void stepStarted(const QString &status);
+    void courierIdle(const QString &status);
+    void accountNeeded();
 
-    void fetched(int count);
+    void fetched(bool unreadOnly);
     void addMessageNodes(QTreeWidgetItem *root, int picture);
-    void fillMessage();
-    void listAttachments();
-    void unpack(const QString &zipPath, const QString &folder);
-
-    void startSending(const QStringList &recipients, const QStringList &files);
-    QString zipNameFor(const QStringList &files);
-    void sendNext();
-    void messageSent();
-    void finishSending();
-    void sendReply(const QString &address);
+    void GetMessage();
+    void unpacked(const QStringList &files);
+    void clearMessageFields();
+    void removeMessageNodes(const QString &uid);
+    void zipped(const QString &zipPath);
+    QString chosenZipName() const;
+    void showZipName(const QString &name, bool chosen);
 
     void treeKeyDelete();
-    void messageDeleted();
     int absolutePosition(QTreeWidgetItem *item) const;
     bool inSendMode() const;
     QStringList attachments() const;
@@ -138,20 +121,13 @@ private:
     ProgramData &data_;
     Ask &ask_;
     std::unique_ptr<Ui::TEMail1> ui_;
-    MailMessages *messages_ = nullptr;
+    MailCourier *courier_ = nullptr;
     TMailAcct1 *accountDialog_ = nullptr;
     QPointer<TMailAddr1> addressBook_;
     QMenu *popupMenu_ = nullptr;
     QList<QAction *> editActions_;
     QPointer<QWidget> popupTarget_;
-
-    Step step_ = Step::None;
-    quint64 generation_ = 0;
-    std::function<void()> afterSignOn_;
-    QStringList sendQueue_;
-    QStringList sendFiles_;
-    QStringList sentTo_;
-    QString recipient_;
-    QString deleteUid_;
-    QString extractionFolder_;
+    QString status_;
+    // The Zip File box holds a name the user chose or typed for this message.
+    bool zipChosen_ = false;
 };

@@ -1,10 +1,14 @@
 """The mail window with real input against the loopback mail servers: one person adds a contact
 in the address book, double-clicks it into the To box, adds a second address and three
 pictures, and sends them zipped; the other receives the message, sees the archive unpacked and
-listed, and opens a picture in a browser window by double click."""
+listed, and opens a picture in a browser window by double click. Then a person reads a message
+from a stranger and writes two of their own ten seconds apart, through a server that drops a
+client idle for three seconds: both arrive, in their own name, each archive named after its own
+file, and the first archive on disk stays as it was."""
 
 import glob
 import os
+import pwd
 import re
 import shutil
 import struct
@@ -47,10 +51,10 @@ def write_crlf(path, lines):
         f.write("".join(line + "\r\n" for line in lines).encode())
 
 
-def write_account(app_dir, env, user):
+def write_account(app_dir, env, user, smtp_port=None):
     write_crlf(os.path.join(app_dir, "MailAccount.Ini"), [
         "0", "127.0.0.1", env["IMAP_PORT"], "0", f"{user}@quillmere.test", "",
-        "0", "127.0.0.1", env["SMTP_PORT"], "0", "FALSE", "/usr/sbin/sendmail"])
+        "0", "127.0.0.1", smtp_port or env["SMTP_PORT"], "0", "FALSE", "/usr/sbin/sendmail"])
 
 
 def write_png(path, rgb):
@@ -102,13 +106,25 @@ class MailWindow:
                        check=True, capture_output=True)
 
 
-def answer_password(screen, program, password, env, user):
+def stacking(screen):
+    """The top-level windows from bottom to top, as the window manager stacks them."""
+    out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=screen.env(),
+                         capture_output=True, text=True, check=True).stdout
+    return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
+
+def answer_password(screen, program, password, env, user, mail=None):
     """The sign-on asks for the password in a box of its own, over the mail window."""
     before = logins(env, user)
 
     def password_box():
         return [w for w in screen.find_windows("^Quillmere$") if w != program.main_window]
     box = wait_until(lambda: (password_box() or [None])[0], 60, "the password question")
+    if mail is not None:
+        # Nothing is clicked first: the question came in front of the stay-on-top window by itself.
+        order = stacking(screen)
+        assert box in order and mail.window in order, f"{box} or {mail.window} not in {order}"
+        assert order.index(box) > order.index(mail.window), "the password box behind the mail window"
     screen.xdotool("windowactivate", "--sync", box)
     screen.type(password)
     screen.key("Return")
@@ -208,10 +224,105 @@ def receive_and_open(screen, env):
             screen.screenshot(os.path.join(shots_folder(), "mail-picture-opened.png"))
 
 
+def put_in_mailbox(env, user, name, raw):
+    box = os.path.join(env["MAIL_DIR"], "mail", f"{user}@quillmere.test")
+    mail = pwd.getpwnam("mail")
+    for sub in ("", "cur", "new", "tmp"):
+        os.makedirs(os.path.join(box, sub), exist_ok=True)
+        os.chown(os.path.join(box, sub), mail.pw_uid, mail.pw_gid)
+    path = os.path.join(box, "new", name)
+    with open(path, "wb") as f:
+        f.write(raw)
+    os.chown(path, mail.pw_uid, mail.pw_gid)
+
+
+def postfix_disconnects(env):
+    try:
+        with open(os.path.join(env["MAIL_DIR"], "postfix.log"), errors="replace") as f:
+            return f.read().count("disconnect from")
+    except FileNotFoundError:
+        return 0
+
+
+def newest_delivered(env, user, before):
+    added = [p for p in delivered(env, user) if p not in before]
+    assert len(added) == 1, f"{user} got {added}"
+    with open(added[0], "rb") as f:
+        return f.read()
+
+
+def from_line(raw):
+    return next((line for line in raw.split(b"\n") if line.startswith(b"From:")), b"")
+
+
+def write_message(screen, mail, to, subject, picture, mode_clicks):
+    """Send mode afresh (receive mode empties the attachment list), a To address, a subject and
+    one picture."""
+    for _ in range(mode_clicks):
+        mail.button("Mode")
+    mail.field(336 + 100, 6 + 11)
+    screen.type(to)
+    mail.field(336 + 100, 58 + 11)
+    screen.type(subject)
+    mail.field(250 + 12, 248 + 12)
+    choose_file(screen, picture)
+
+
+def own_name_and_archives(screen, env, folders):
+    """Two messages through a server with a three-second idle limit, in the user's own name."""
+    put_in_mailbox(env, "pia", "1700000040.M1P1.test",
+                   b"From: Big <big@example.org>\r\nTo: pia@quillmere.test\r\n"
+                   b"Subject: Offer\r\n\r\nBuy now\r\n")
+    first, second = (os.path.join(folder, name) for folder, name in
+                     zip(folders, ("first photo.png", "second photo.png")))
+    write_png(first, (90, 90, 200))
+    write_png(second, (200, 200, 90))
+    with program_folder() as app_dir:
+        options = Options(rect=(0, 640, 700, 620))
+        options.lines[12] = "pia.own@quillmere.test"
+        options.write(app_dir)
+        write_account(app_dir, env, "pia", env["SMTP_IDLE_PORT"])
+        with Quillmere(screen, app_dir) as program:
+            mail = MailWindow(screen, program, "ctrl+r")
+            answer_password(screen, program, "pia-secret", env, "pia", mail)
+            box = os.path.join(env["MAIL_DIR"], "mail", "pia@quillmere.test", "cur")
+            wait_until(lambda: glob.glob(os.path.join(box, "*S*")), 60,
+                       "the stranger's message to be shown")
+
+            before = delivered(env, "quinn")
+            write_message(screen, mail, "quinn@quillmere.test", "First", first, 1)
+            mail.button("Send")
+            wait_until(lambda: len(delivered(env, "quinn")) == len(before) + 1, 60,
+                       "the first message")
+            raw = newest_delivered(env, "quinn", before)
+            assert b"<pia.own@quillmere.test>" in from_line(raw), raw[:400]
+            assert b"big@example.org" not in raw
+            assert b"first photo.Zip" in raw, "the first archive named after its file"
+            first_zip = os.path.join(folders[0], "first photo.Zip")
+            with open(first_zip, "rb") as f:
+                first_bytes = f.read()
+
+            # The server drops the idle connection after three seconds; the next Send comes later.
+            dropped = postfix_disconnects(env)
+            wait_until(lambda: postfix_disconnects(env) > dropped, 30, "the server to drop us")
+            before = delivered(env, "quinn")
+            write_message(screen, mail, "quinn@quillmere.test", "Second", second, 2)
+            mail.button("Send")
+            wait_until(lambda: len(delivered(env, "quinn")) == len(before) + 1, 60,
+                       "the second message after the pause")
+            raw = newest_delivered(env, "quinn", before)
+            assert b"<pia.own@quillmere.test>" in from_line(raw), raw[:400]
+            assert b"second photo.Zip" in raw, "the second archive named after its own file"
+            assert b"first photo.Zip" not in raw
+            with open(first_zip, "rb") as f:
+                assert f.read() == first_bytes, "the first archive was written over"
+            assert os.path.exists(os.path.join(folders[1], "second photo.Zip"))
+
+
 def check_mail_window():
     env = servers()
     os.environ["QUILLMERE_NO_SECRET_STORE"] = "1"
-    for user in ("ivy", "hugo"):
+    for user in ("ivy", "hugo", "pia", "quinn"):
         shutil.rmtree(os.path.join(env["MAIL_DIR"], "mail", f"{user}@quillmere.test"),
                       ignore_errors=True)
     with XScreen() as screen, tempfile.TemporaryDirectory() as photos:
@@ -223,6 +334,8 @@ def check_mail_window():
         try:
             send_pictures(screen, env, pictures)
             receive_and_open(screen, env)
+            with tempfile.TemporaryDirectory() as one, tempfile.TemporaryDirectory() as two:
+                own_name_and_archives(screen, env, (one, two))
         except BaseException:
             screen.screenshot(os.path.join(shots_folder(), "mail-failed.png"))
             raise

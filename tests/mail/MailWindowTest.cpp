@@ -64,6 +64,8 @@ private slots:
     void noAccountAsksForOneAndKeepsNoPassword();
     void messageFileAttachmentListAndHelp();
     void hostileArchiveStaysInItsFolder();
+    void fromIsTheUsersOwnAddress();
+    void statusKeepsTheWindowAndDeleteClears();
 
 private:
     struct Program
@@ -233,8 +235,9 @@ void MailWindowTest::sendsOneMessagePerAddress_data()
     QTest::newRow("a;;c") << d + ";;" + f << QStringList{"dave"} << QStringList{d};
     QTest::newRow("a;") << d + ";" << QStringList{"dave"} << QStringList{d};
     QTest::newRow("blank") << "   " << QStringList{} << QStringList{};
-    // The blank after the ";" stays part of the address, as typed.
-    QTest::newRow("a; b") << d + "; " + e << QStringList{"dave", "erin"} << QStringList{d, " " + e};
+    // The blank after the ";" goes nowhere: the message goes to the address without it, and the
+    // log names it as it went.
+    QTest::newRow("a; b") << d + "; " + e << QStringList{"dave", "erin"} << QStringList{d, e};
 }
 
 void MailWindowTest::sendsOneMessagePerAddress()
@@ -646,7 +649,7 @@ void MailWindowTest::faultsAreReportedWhileTheWindowRuns()
     QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
     // Only the roots are there; the window takes the next command.
     QCOMPARE(child<QTreeWidget>(*p, "TreeView1")->topLevelItemCount(), 3);
-    QCOMPARE(p->window->OpenSessionId, -1);
+    QCOMPARE(p->window->OpenSessionId(), -1);
     QVERIFY(child<QWidget>(*p, "RecvBtn")->isEnabled());
 }
 
@@ -793,7 +796,7 @@ void MailWindowTest::noAccountAsksForOneAndKeepsNoPassword()
     QVERIFY2(p->ask.errors.isEmpty(), qPrintable(p->ask.errors.join('\n')));
     QCOMPARE(p->ask.passwordPrompts.size(), 1);
     QVERIFY(p->ask.passwordPrompts.first().contains("anna@quillmere.test"));
-    QVERIFY(p->window->OpenSessionId > 0);
+    QVERIFY(p->window->OpenSessionId() > 0);
     const MailAccount saved = MailAccount::load(p->dir.path());
     QCOMPARE(saved.incomingPort, servers_.imapPort);
     QCOMPARE(saved.userName, QString("anna@quillmere.test"));
@@ -893,6 +896,121 @@ void MailWindowTest::hostileArchiveStaysInItsFolder()
     QVERIFY(!QFile::exists(outside));
     QVERIFY(!QFile::exists(QFileInfo(folder).path() + "/escaped.txt"));
     QVERIFY(child<QLabel>(*p, "StatusText")->text().startsWith("Left out of the Zip File: "));
+}
+
+// The From box shows the sender while reading and the user's own address while writing; what
+// goes out carries the user's address, asked for when blank, never the sender shown before.
+void MailWindowTest::fromIsTheUsersOwnAddress()
+{
+    QDir(servers_.mailDir + "/mail/nina@quillmere.test").removeRecursively();
+    putInMailbox("nina", "new/1700000020.M1P1.test",
+                 plainMessage("Big <big@example.org>", "Offer", "Buy now"));
+    auto p = program("nina", "R");
+    QVERIFY(p);
+    p->globals.FromAddress.clear();
+    show(*p);
+    QVERIFY(waitIdle(*p));
+    // The password was asked over the mail window, which stays on top.
+    QVERIFY(!p->ask.askedOver.isEmpty());
+    QCOMPARE(p->ask.askedOver.first(), p->window.get());
+    auto *from = child<QLineEdit>(*p, "Text2");
+    QCOMPARE(from->text(), QString("big@example.org"));
+    QCOMPARE(child<QLabel>(*p, "StatusText")->text(), QString());
+
+    click(child<QWidget>(*p, "SRModeBtn"));
+    QCOMPARE(from->text(), QString());
+    const QStringList before = deliveredFiles("dave");
+    typeInto(child<QComboBox>(*p, "CMBTOADR"), "dave@quillmere.test");
+    typeInto(child<QLineEdit>(*p, "Text3"), "Mine");
+    // The blank address is asked for in the account dialog, over this window.
+    bool filled = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        TMailAcct1 *dialog = p->window->accountDialog();
+        if (filled || !dialog->isVisible() || QApplication::activeWindow() != dialog)
+            return;
+        filled = true;
+        typeInto(dialog->findChild<QWidget *>("FromAddr"), "Nina.Own@quillmere.test");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    poll.start(50);
+    click(child<QWidget>(*p, "SendBtn"));
+    QVERIFY(QTest::qWaitFor([&] { return filled; }, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!p->window->isBusy() && p->idle->size() > 1, 30000);
+    QVERIFY2(p->ask.errors.isEmpty(), qPrintable(p->ask.errors.join('\n')));
+    QCOMPARE(p->globals.FromAddress, QString("Nina.Own@quillmere.test"));
+    QCOMPARE(child<QLabel>(*p, "StatusText")->text(), QString("Sent to dave@quillmere.test."));
+    QVERIFY(waitDelivered("dave", before.size() + 1));
+    QFile raw(deliveredSince("dave", before));
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray message = raw.readAll();
+    QByteArray fromLine;
+    for (const QByteArray &line : message.split('\n')) {
+        if (line.startsWith("From:"))
+            fromLine = line;
+    }
+    QVERIFY2(fromLine.contains("<Nina.Own@quillmere.test>"), message.left(500).constData());
+    QVERIFY(!message.contains("big@example.org"));
+    // Writing the next message shows the address now set.
+    click(child<QWidget>(*p, "SRModeBtn"));
+    click(child<QWidget>(*p, "SRModeBtn"));
+    QCOMPARE(from->text(), QString("Nina.Own@quillmere.test"));
+}
+
+// A long refusal leaves the window its size, cut in the status line and whole in its tip; the
+// count of one message is singular; a deleted message leaves no fields behind.
+void MailWindowTest::statusKeepsTheWindowAndDeleteClears()
+{
+    QDir(servers_.mailDir + "/mail/otto@quillmere.test").removeRecursively();
+    putInMailbox("otto", "new/1700000030.M1P1.test",
+                 plainMessage("Bob <bob@quillmere.test>", "Only", "The one message"));
+    auto p = program("otto", "R");
+    QVERIFY(p);
+    show(*p);
+    QVERIFY(waitIdle(*p));
+    QCOMPARE(child<QLineEdit>(*p, "Text3")->text(), QString("Only"));
+    const int width = p->window->width();
+
+    click(child<QWidget>(*p, "SRModeBtn"));
+    auto *status = child<QLabel>(*p, "StatusText");
+    const QString stranger = QString(300, u'x') + "@elsewhere.test";
+    typeInto(child<QComboBox>(*p, "CMBTOADR"), stranger);
+    click(child<QWidget>(*p, "SendBtn"));
+    QTRY_COMPARE_WITH_TIMEOUT(p->ask.errors.size(), 1, 30000);
+    QVERIFY(waitIdle(*p));
+    QApplication::processEvents();
+    QCOMPARE(p->window->width(), width);
+    QVERIFY(status->toolTip().contains(stranger));
+    QVERIFY(status->text().size() < status->toolTip().size());
+    QVERIFY(status->fontMetrics().horizontalAdvance(status->text()) <= status->width());
+    QVERIFY(child<QWidget>(*p, "AcctBtn")->geometry().right() <= status->parentWidget()->width());
+
+    // Receive mode: the one message is counted as one and shown; Delete takes its fields along.
+    click(child<QWidget>(*p, "RecvBtn"));
+    QVERIFY(waitIdle(*p));
+    auto *tree = child<QTreeWidget>(*p, "TreeView1");
+    QTreeWidgetItem *inbox = tree->topLevelItem(0);
+    QCOMPARE(inbox->childCount(), 1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(inbox->child(0)).center());
+    QVERIFY(waitIdle(*p));
+    QCOMPARE(child<QLineEdit>(*p, "Text3")->text(), QString("Only"));
+    p->ask.answers.enqueue(true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QTRY_VERIFY_WITH_TIMEOUT(!p->window->isBusy() && inbox->childCount() == 0, 15000);
+    for (const char *field : {"Text2", "Text3", "Text5"})
+        QVERIFY2(child<QLineEdit>(*p, field)->text().isEmpty(), field);
+    QVERIFY(child<QPlainTextEdit>(*p, "Text4")->toPlainText().isEmpty());
+    QVERIFY(child<QComboBox>(*p, "CMBTOADR")->currentText().isEmpty());
+
+    // Shown in send mode the window counts the mailbox: one message is one.
+    putInMailbox("otto", "new/1700000031.M2P1.test",
+                 plainMessage("Bob <bob@quillmere.test>", "Again", "One more"));
+    p->window->close();
+    p->globals.MailMode = "S";
+    show(*p);
+    QVERIFY(waitIdle(*p));
+    QCOMPARE(status->text(), QString("1 message."));
 }
 
 QTEST_MAIN(MailWindowTest)

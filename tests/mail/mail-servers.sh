@@ -120,7 +120,9 @@ biff = no
 smtputf8_enable = no
 message_size_limit = 104857600
 CONF
-  sed -e "s/^smtp\s\+inet.*/127.0.0.1:$SMTP_PORT inet n - n - - smtpd/" \
+  # A second SMTP server that drops a client idle for three seconds, as every server does after
+  # its own limit (postfix's is 300 s).
+  sed -e "s/^smtp\s\+inet.*/127.0.0.1:$SMTP_PORT inet n - n - - smtpd\n127.0.0.1:$SMTP_IDLE_PORT inet n - n - - smtpd -o smtpd_timeout=3s/" \
       -e 's/^#\?postlog\s.*/postlog unix-dgram n - n - 1 postlogd/' \
       /etc/postfix/master.cf >"$pf/master.cf"
   grep -q '^postlog' "$pf/master.cf" || echo 'postlog unix-dgram n - n - 1 postlogd' >>"$pf/master.cf"
@@ -132,7 +134,7 @@ start() {
   stop
   dir=$(mktemp -d /tmp/qm-mail.XXXXXX)
   chmod 755 "$dir"
-  read -r IMAP_PORT IMAPS_PORT POP3_PORT LMTP_PORT SMTP_PORT <<<"$(free_ports 5)"
+  read -r IMAP_PORT IMAPS_PORT POP3_PORT LMTP_PORT SMTP_PORT SMTP_IDLE_PORT <<<"$(free_ports 6)"
   mkdir -p "$dir/run" "$dir/state" "$dir/mail"
   chown mail:mail "$dir/mail"
   {
@@ -140,7 +142,7 @@ start() {
     echo "bob@quillmere.test:{PLAIN}bob-secret"
     echo "carl@quillmere.test:{PLAIN}carl-secret"
     # Mailboxes of their own for the mail window's tests and the desktop check.
-    for user in dave erin fred gina hugo ivy jack kim; do
+    for user in dave erin fred gina hugo ivy jack kim lena mona nina otto pia quinn; do
       echo "$user@quillmere.test:{PLAIN}$user-secret"
     done
   } >"$dir/users"
@@ -155,6 +157,7 @@ IMAP_PORT=$IMAP_PORT
 IMAPS_PORT=$IMAPS_PORT
 POP3_PORT=$POP3_PORT
 SMTP_PORT=$SMTP_PORT
+SMTP_IDLE_PORT=$SMTP_IDLE_PORT
 LMTP_PORT=$LMTP_PORT
 ENV
   # The daemons must not hold this script's output open, or whoever reads it waits forever.
@@ -169,7 +172,7 @@ ENV
     return 1
   fi
   wait_port "$IMAP_PORT" && wait_port "$POP3_PORT" && wait_port "$LMTP_PORT" &&
-    wait_port "$SMTP_PORT"
+    wait_port "$SMTP_PORT" && wait_port "$SMTP_IDLE_PORT"
   echo "mail servers up in $dir (IMAP $IMAP_PORT, SMTP $SMTP_PORT)"
 }
 

@@ -15,6 +15,7 @@ struct LoopbackMail
     int imapPort = 0;
     int pop3Port = 0;
     int smtpPort = 0;
+    int smtpIdlePort = 0; // an SMTP server that drops a client idle for three seconds
 
     // False when the servers are not running: the mail tests then fail, never skip.
     bool read(const QString &envFile = QStringLiteral(QUILLMERE_BUILD_DIR "/mail-servers.env"))
@@ -32,6 +33,8 @@ struct LoopbackMail
                 pop3Port = value.toInt();
             else if (key == "SMTP_PORT")
                 smtpPort = value.toInt();
+            else if (key == "SMTP_IDLE_PORT")
+                smtpIdlePort = value.toInt();
         }
         return imapPort > 0 && smtpPort > 0 && QFileInfo(mailDir).isDir();
     }
