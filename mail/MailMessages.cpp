@@ -1,7 +1,6 @@
 #include "mail/MailMessages.h"
 
 #include "app/LocaleFormat.h"
-#include "mail/MailAccount.h"
 #include "mail/MailSession.h"
 #include "mail/MailWorker.h"
 
@@ -143,10 +142,13 @@ void MailMessages::Send()
 {
     if (!signedOn(MailOperation::Send))
         return;
+    // Mail goes out in the user's own name or not at all: never the account's user name.
+    if (senderAddress_.trimmed().isEmpty()) {
+        emit failed(MailOperation::Send, tr("Your own EMail address is not set up."));
+        return;
+    }
     MailOutgoing outgoing;
-    outgoing.senderAddress = senderAddress_.trimmed().isEmpty()
-                                 ? MailAccount::load(session_->appDir()).userName
-                                 : senderAddress_;
+    outgoing.senderAddress = senderAddress_.trimmed();
     outgoing.recipAddress = compose_.recipAddress;
     outgoing.recipDisplayName = compose_.recipDisplayName;
     outgoing.subject = compose_.subject;

@@ -74,7 +74,7 @@ public:
     int AttachmentType() const { return attachmentType_; }
     void setAttachmentType(int type) { attachmentType_ = type; }
 
-    // The sender of what Send sends (the From address); the account's user name when blank.
+    // The sender of what Send sends (the user's own address); Send refuses to go without one.
     void setSenderAddress(const QString &address) { senderAddress_ = address; }
 
     // Empties the compose buffer and makes it the current message.
