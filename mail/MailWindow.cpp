@@ -10,7 +10,6 @@
 #include "controls/ThemeIcon.h"
 #include "mail/AddressBookDialog.h"
 #include "mail/EMailLog.h"
-#include "mail/MailAccount.h"
 #include "mail/MailAccountDialog.h"
 #include "mail/MailMessages.h"
 #include "mail/MailSession.h"
