@@ -12,6 +12,32 @@ bool hidden(GumboTag tag)
            tag == GUMBO_TAG_TEMPLATE || tag == GUMBO_TAG_NOSCRIPT;
 }
 
+// Tags that sit inside a line of text, beyond those the page search knows.
+bool inLine(const GumboNode *node)
+{
+    if (THtmlDocument::isInline(node))
+        return true;
+    switch (node->v.element.tag) {
+    case GUMBO_TAG_IMG:
+    case GUMBO_TAG_Q:
+    case GUMBO_TAG_CITE:
+    case GUMBO_TAG_TT:
+    case GUMBO_TAG_BIG:
+    case GUMBO_TAG_LABEL:
+    case GUMBO_TAG_TIME:
+    case GUMBO_TAG_VAR:
+    case GUMBO_TAG_KBD:
+    case GUMBO_TAG_SAMP:
+    case GUMBO_TAG_DFN:
+    case GUMBO_TAG_WBR:
+    case GUMBO_TAG_DEL:
+    case GUMBO_TAG_INS:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Collects words and line ends; runs of blanks become one, runs of empty lines one.
 class TextBuilder
 {
@@ -94,13 +120,13 @@ QString toText(const QString &html)
             out.prefix(QStringLiteral("- "));
         } else if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH || tag == GUMBO_TAG_TR) {
             out.words(" ");
-        } else if (!THtmlDocument::isInline(node)) {
+        } else if (!inLine(node)) {
             out.paragraph();
         }
         return true;
     };
     const auto leave = [&](const GumboNode *node) {
-        if (node->type != GUMBO_NODE_ELEMENT || THtmlDocument::isInline(node))
+        if (node->type != GUMBO_NODE_ELEMENT || inLine(node))
             return;
         const GumboTag tag = node->v.element.tag;
         if (tag == GUMBO_TAG_LI || tag == GUMBO_TAG_TR)
