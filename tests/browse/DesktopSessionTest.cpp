@@ -17,11 +17,11 @@ namespace {
 class WatchingAsk : public ScriptedAsk
 {
 public:
-    bool question(const QString &text) override
+    bool question(const QString &text, QObject *over = nullptr) override
     {
         if (whileAsked)
             whileAsked();
-        return ScriptedAsk::question(text);
+        return ScriptedAsk::question(text, over);
     }
     std::function<void()> whileAsked;
 };
