@@ -22,16 +22,24 @@ struct Folder
     std::vector<Folder> folders;
 };
 
+// Bookmarks an import leaves out, so that the user can be told.
+struct Skipped
+{
+    int scripts = 0; // "javascript:": they would run in whatever page is open
+    int queries = 0; // "place:": searches that mean something only inside the browser that made them
+};
+
 // The bookmarks of an HTML file, read as a browser reads HTML; the root's name is empty.
-// Anything that is not a bookmark or a folder is passed over. "javascript:" bookmarks are
-// left out too, and counted in scriptsSkipped when given.
-Folder parse(const QString &html, int *scriptsSkipped = nullptr);
+// Anything that is not a bookmark or a folder is passed over. Script and query bookmarks are
+// left out too, and counted in skipped when given.
+Folder parse(const QString &html, Skipped *skipped = nullptr);
 
 // The lines of a bookmark file holding root's links and folders.
 QStringList render(const Folder &root);
 
-// The shortcuts and sub-folders of dir, folders first, each level by name.
-Folder readFolder(const QString &dir);
+// The shortcuts and sub-folders of dir, folders first, each level by name. A shortcut that
+// holds no usable address is left out and counted in noAddress when given.
+Folder readFolder(const QString &dir, int *noAddress = nullptr);
 
 // Writes folder's links as shortcuts and its folders as sub-folders into dir. An existing
 // shortcut to the same address is kept; one to another address is never overwritten, the new
@@ -39,7 +47,12 @@ Folder readFolder(const QString &dir);
 std::optional<QString> writeFolder(const Folder &folder, const QString &dir);
 
 std::optional<QString> importFile(const QString &htmlPath, const QString &dir,
-                                  int *scriptsSkipped = nullptr);
-std::optional<QString> exportFile(const QString &dir, const QString &htmlPath);
+                                  Skipped *skipped = nullptr);
+std::optional<QString> exportFile(const QString &dir, const QString &htmlPath,
+                                  int *noAddress = nullptr);
+
+// What an import or export left out, in words for the user; empty when nothing was.
+QString skippedMessage(const Skipped &skipped);
+QString noAddressMessage(int noAddress);
 
 } // namespace Bookmarks

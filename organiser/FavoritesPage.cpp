@@ -213,15 +213,13 @@ void TFavoritesPage::importBookmarks()
     const QString file = ask_.openFile(tr("Import Bookmarks"), QDir::homePath(), kBookmarkFilters);
     if (file.isEmpty())
         return;
-    int scripts = 0;
-    if (const auto error = Bookmarks::importFile(file, target, &scripts)) {
+    Bookmarks::Skipped skipped;
+    if (const auto error = Bookmarks::importFile(file, target, &skipped)) {
         ask_.error(*error);
         return;
     }
-    if (scripts > 0)
-        ask_.information(QStringLiteral("%1 bookmark(s) that would run code in a page "
-                                        "(javascript:) were not imported.")
-                             .arg(scripts));
+    if (const QString message = Bookmarks::skippedMessage(skipped); !message.isEmpty())
+        ask_.information(message);
 }
 
 void TFavoritesPage::exportBookmarks()
@@ -233,8 +231,11 @@ void TFavoritesPage::exportBookmarks()
                       QDir::home().filePath(QStringLiteral("bookmarks.html")), kBookmarkFilters);
     if (file.isEmpty())
         return;
-    if (const auto error = Bookmarks::exportFile(favorites_, file))
+    int noAddress = 0;
+    if (const auto error = Bookmarks::exportFile(favorites_, file, &noAddress))
         ask_.error(*error);
+    else if (noAddress > 0)
+        ask_.information(Bookmarks::noAddressMessage(noAddress));
 }
 
 QAbstractItemView *TFavoritesPage::listView() const
