@@ -230,7 +230,7 @@ void FavoritesPageTest::doubleClickOpensShortcutsInOurWindows()
 
     list_->activateItem(indexOf("Sub"));
     QCOMPARE(list_->path(), favorite("Sub"));
-    QCOMPARE(navigation_.opened.size(), 1);
+    QCOMPARE(navigation_.opened.size(), 2);
     QTRY_VERIFY(indexOf("Inner.url").isValid());
     select("Inner.url");
     QTest::keyClick(list_, Qt::Key_Return);
