@@ -6,6 +6,7 @@
 #include "organiser/Shortcut.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -172,14 +173,18 @@ QString numbered(const QString &name, int n)
     return SafeShortcutName(base + suffix);
 }
 
-std::optional<QString> writeLink(const Link &link, const QDir &dir)
+std::optional<QString> writeLink(const Link &link, const QDir &dir, WriteLog &log)
 {
     const QString base = linkName(link);
     for (int n = 1; n < 10000; ++n) {
         const QString path = dir.filePath(numbered(base, n) + QStringLiteral(".Url"));
         const QFileInfo info(path);
-        if (!info.exists())
-            return writeShortcutFile(path, link.address);
+        if (!info.exists()) {
+            auto error = writeShortcutFile(path, link.address);
+            if (!error)
+                log.files << path;
+            return error;
+        }
         if (info.isFile() && ReadShortcutUrl(path) == link.address)
             return std::nullopt;
     }
@@ -187,18 +192,21 @@ std::optional<QString> writeLink(const Link &link, const QDir &dir)
         .arg(base, QDir::toNativeSeparators(dir.path()));
 }
 
-std::optional<QString> makeFolder(const QString &name, const QDir &dir, QString &made)
+std::optional<QString> makeFolder(const QString &name, const QDir &dir, QString &made,
+                                  WriteLog &log)
 {
     for (int n = 1; n < 10000; ++n) {
         made = dir.filePath(numbered(folderName(name), n));
         const QFileInfo info(made);
         if (info.isDir())
             return std::nullopt;
-        if (!info.exists())
-            return QDir().mkdir(made)
-                       ? std::nullopt
-                       : std::optional<QString>(QStringLiteral("Cannot create the folder %1")
-                                                    .arg(QDir::toNativeSeparators(made)));
+        if (!info.exists()) {
+            if (!QDir().mkdir(made))
+                return QStringLiteral("Cannot create the folder %1")
+                    .arg(QDir::toNativeSeparators(made));
+            log.folders << made;
+            return std::nullopt;
+        }
     }
     return QStringLiteral("Cannot find a free name for the folder %1").arg(name);
 }
@@ -266,22 +274,51 @@ Folder readFolder(const QString &dir, int *noAddress)
 
 std::optional<QString> writeFolder(const Folder &folder, const QString &dir)
 {
+    WriteLog log;
+    return writeFolder(folder, dir, log, [] { return true; });
+}
+
+std::optional<QString> writeFolder(const Folder &folder, const QString &dir, WriteLog &log,
+                                   const std::function<bool()> &keepGoing)
+{
     std::optional<QString> first;
     const QDir here(dir);
     for (const Link &link : folder.links) {
-        const auto error = writeLink(link, here);
+        if (log.cancelled || !keepGoing()) {
+            log.cancelled = true;
+            return first;
+        }
+        const auto error = writeLink(link, here, log);
         if (error && !first)
             first = error;
     }
     for (const Folder &sub : folder.folders) {
+        if (log.cancelled)
+            return first;
         QString made;
-        auto error = makeFolder(sub.name, here, made);
+        auto error = makeFolder(sub.name, here, made, log);
         if (!error)
-            error = writeFolder(sub, made);
+            error = writeFolder(sub, made, log, keepGoing);
         if (error && !first)
             first = error;
     }
     return first;
+}
+
+void undo(const WriteLog &log)
+{
+    for (const QString &file : log.files)
+        QFile::remove(file);
+    for (auto folder = log.folders.crbegin(); folder != log.folders.crend(); ++folder)
+        QDir().rmdir(*folder);
+}
+
+qsizetype linkCount(const Folder &folder)
+{
+    qsizetype count = qsizetype(folder.links.size());
+    for (const Folder &sub : folder.folders)
+        count += linkCount(sub);
+    return count;
 }
 
 std::optional<QString> importFile(const QString &htmlPath, const QString &dir, Skipped *skipped)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,22 @@ Folder readFolder(const QString &dir, int *noAddress = nullptr);
 // shortcut to the same address is kept; one to another address is never overwritten, the new
 // one gets a numbered name instead. Keeps going past a failure and returns the first.
 std::optional<QString> writeFolder(const Folder &folder, const QString &dir);
+
+// What a write made, so that a cancelled import can take it back.
+struct WriteLog
+{
+    QStringList files;
+    QStringList folders;
+    bool cancelled = false;
+};
+// writeFolder, recording in log what it makes and asking keepGoing before each link; when
+// that says no, the write stops at once with log->cancelled set.
+std::optional<QString> writeFolder(const Folder &folder, const QString &dir, WriteLog &log,
+                                   const std::function<bool()> &keepGoing);
+// Removes what log records, files first, the deepest folders before their parents.
+void undo(const WriteLog &log);
+// Links in folder and all its folders.
+qsizetype linkCount(const Folder &folder);
 
 std::optional<QString> importFile(const QString &htmlPath, const QString &dir,
                                   Skipped *skipped = nullptr);
