@@ -336,14 +336,15 @@ void FavoritesPageTest::bookmarksImportAndExport()
         texts << action->text().remove('&');
     QVERIFY(texts.contains("Import Bookmarks..."));
     QVERIFY(texts.contains("Export Bookmarks..."));
-    QCOMPARE(page_->actions().size(), 2); // the page's own context menu
+    QVERIFY(texts.contains("Import from Another Browser..."));
+    QCOMPARE(page_->actions().size(), 3); // the page's own context menu
 
     // Into the folder shown; the export takes the whole Favorites folder.
     list_->setPath(favorite("Sub"));
     page_->actions().at(0)->trigger();
     QCOMPARE(ReadShortcutUrl(favorite("Sub/Bookmarks Toolbar/News_Daily/Deep/Deep link.Url")),
              QString("http://deep.example.com/"));
-    page_->actions().at(1)->trigger();
+    page_->actions().at(2)->trigger();
     QFile file(exported);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(file.readAll());
