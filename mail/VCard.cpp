@@ -11,7 +11,7 @@ namespace {
 // One property of a card, its value still as the file holds it.
 struct Property
 {
-    QByteArray name; // upper case, without its group ("item1.EMAIL" -> "EMAIL")
+    QByteArray name;     // upper case, without its group ("item1.EMAIL" -> "EMAIL")
     QByteArray encoding; // "QUOTED-PRINTABLE", "BASE64" or empty
     QByteArray charset;
     QByteArray value;
@@ -70,8 +70,10 @@ std::optional<Property> parseProperty(const QByteArray &line)
     for (qsizetype i = 1; i < head.size(); ++i) {
         const QByteArray parameter = head.at(i).trimmed();
         const qsizetype equals = parameter.indexOf('=');
-        const QByteArray key = equals < 0 ? QByteArray() : parameter.left(equals).trimmed().toUpper();
-        const QByteArray value = unquote(equals < 0 ? parameter : parameter.mid(equals + 1)).toUpper();
+        const QByteArray key =
+            equals < 0 ? QByteArray() : parameter.left(equals).trimmed().toUpper();
+        const QByteArray value =
+            unquote(equals < 0 ? parameter : parameter.mid(equals + 1)).toUpper();
         // vCard 2.1 allows the bare value: "EMAIL;INTERNET;QUOTED-PRINTABLE:".
         if (key == "ENCODING" || key.isEmpty()) {
             if (value == "QUOTED-PRINTABLE" || value == "Q")

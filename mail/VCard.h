@@ -20,8 +20,8 @@ struct Contact
 
 struct Cards
 {
-    QList<Contact> contacts;  // the cards with at least one e-mail address
-    int withoutAddress = 0;   // whole cards left out because they hold no e-mail address
+    QList<Contact> contacts; // the cards with at least one e-mail address
+    int withoutAddress = 0;  // whole cards left out because they hold no e-mail address
 };
 
 struct ReadResult

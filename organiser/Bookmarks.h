@@ -27,7 +27,8 @@ struct Folder
 struct Skipped
 {
     int scripts = 0; // "javascript:": they would run in whatever page is open
-    int queries = 0; // "place:": searches that mean something only inside the browser that made them
+    int queries =
+        0; // "place:": searches that mean something only inside the browser that made them
 };
 
 // The bookmarks of an HTML file, read as a browser reads HTML; the root's name is empty.

@@ -127,7 +127,8 @@ void addVisit(Data &data, const QString &address, const QString &title, const QD
     if (!isHistoryAddress(address) || !when.isValid())
         return;
     // A page without a title is known by its address, as in the program's own history.
-    data.visits.append({title.simplified().isEmpty() ? address : title.simplified(), address, when});
+    data.visits.append(
+        {title.simplified().isEmpty() ? address : title.simplified(), address, when});
 }
 
 bool tell(const Progress &progress, qint64 done, qint64 total)
@@ -160,8 +161,7 @@ struct PlacesRow
 };
 
 void fillFirefoxFolder(Bookmarks::Folder &folder, qint64 id,
-                       const QMultiHash<qint64, const PlacesRow *> &children, Data &data,
-                       int depth)
+                       const QMultiHash<qint64, const PlacesRow *> &children, Data &data, int depth)
 {
     if (depth > MaxDepth)
         return;
@@ -184,8 +184,7 @@ void fillFirefoxFolder(Bookmarks::Folder &folder, qint64 id,
     }
 }
 
-std::optional<QString> readFirefoxBookmarks(const QSqlDatabase &db, const QString &path,
-                                            Data &data)
+std::optional<QString> readFirefoxBookmarks(const QSqlDatabase &db, const QString &path, Data &data)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -222,9 +221,9 @@ std::optional<QString> readFirefoxBookmarks(const QSqlDatabase &db, const QStrin
     return std::nullopt;
 }
 
-std::optional<QString> readVisits(const QSqlDatabase &db, const QString &path,
-                                  const QString &count, const QString &select, Data &data,
-                                  const Progress &progress, qint64 (*toUnixMicroseconds)(qint64))
+std::optional<QString> readVisits(const QSqlDatabase &db, const QString &path, const QString &count,
+                                  const QString &select, Data &data, const Progress &progress,
+                                  qint64 (*toUnixMicroseconds)(qint64))
 {
     QSqlQuery total(db);
     const qint64 rows = total.exec(count) && total.next() ? total.value(0).toLongLong() : 0;

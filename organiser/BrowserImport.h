@@ -15,8 +15,7 @@
 // while it runs, so they are read from copies.
 namespace BrowserImport {
 
-enum class Family
-{
+enum class Family {
     Firefox,
     Chromium,
 };

@@ -77,8 +77,8 @@ void TBrowserImport1::ImportBtnClick()
     ImportBtn->setEnabled(false);
     Status->setText(QStringLiteral("Reading %1...").arg(profiles_.at(row).label()));
     timer_->start();
-    watcher_.setFuture(QtConcurrent::run(&TBrowserImport1::run, profiles_.at(row), favorites_,
-                                         shared_));
+    watcher_.setFuture(
+        QtConcurrent::run(&TBrowserImport1::run, profiles_.at(row), favorites_, shared_));
 }
 
 void TBrowserImport1::CancelBtnClick()
@@ -112,8 +112,8 @@ TBrowserImport1::Outcome TBrowserImport1::run(BrowserImport::Profile profile, QS
     shared->phase = 1;
     outcome.links = Bookmarks::linkCount(outcome.read.data.bookmarks);
     bool cancelled = false;
-    outcome.writeError = BrowserImport::writeBookmarks(outcome.read.data.bookmarks, favorites,
-                                                       progress, &cancelled);
+    outcome.writeError =
+        BrowserImport::writeBookmarks(outcome.read.data.bookmarks, favorites, progress, &cancelled);
     outcome.read.cancelled = cancelled;
     return outcome;
 }

@@ -79,8 +79,8 @@ QString inCharset(const std::string &bytes, const vmime::charset &charset)
 // answer US-ASCII).
 std::optional<vmime::charset> namedCharset(const vmime::bodyPart &part)
 {
-    const auto field = part.getHeader()->findField<vmime::contentTypeField>(
-        vmime::fields::CONTENT_TYPE);
+    const auto field =
+        part.getHeader()->findField<vmime::contentTypeField>(vmime::fields::CONTENT_TYPE);
     if (field && field->hasCharset())
         return field->getCharset();
     return std::nullopt;

@@ -6,8 +6,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
 
@@ -197,36 +197,39 @@ void AddressBookTest::vcardsAsTheirMakersMeantThem_data()
     // As Android's contact export writes names outside ASCII: quoted-printable UTF-8, cut by
     // soft line breaks anywhere, even inside a character.
     QTest::newRow("phone, 2.1: quoted-printable with soft breaks")
-        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\n"
-                      "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=D0=98=D0=B2=D0=B0=D0=BD=D0=BE=D0=B2;"
-                      "=D0=98=\r\n=D0=B2=D0=B0=D0=BD;;;\r\n"
-                      "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=D0=98=D0=B2=D0=B0=D0=BD=20=D0=98=\r\n"
-                      "=D0=B2=D0=B0=D0=BD=D0=BE=D0=B2\r\n"
-                      "TEL;CELL:+7 900 000 00 00\r\nEMAIL;HOME:ivan@example.ru\r\nEND:VCARD\r\n"
-                      "BEGIN:VCARD\r\nVERSION:2.1\r\n"
-                      "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=91and=C3=BA=20P=C3=A9rez\r\n"
-                      "EMAIL;INTERNET;ENCODING=QUOTED-PRINTABLE:n=2Eperez=40example=2Ees\r\n"
-                      "END:VCARD\r\n")
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+               "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=D0=98=D0=B2=D0=B0=D0=BD=D0=BE=D0=B2;"
+               "=D0=98=\r\n=D0=B2=D0=B0=D0=BD;;;\r\n"
+               "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=D0=98=D0=B2=D0=B0=D0=BD=20=D0=98=\r\n"
+               "=D0=B2=D0=B0=D0=BD=D0=BE=D0=B2\r\n"
+               "TEL;CELL:+7 900 000 00 00\r\nEMAIL;HOME:ivan@example.ru\r\nEND:VCARD\r\n"
+               "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+               "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=91and=C3=BA=20P=C3=A9rez\r\n"
+               "EMAIL;INTERNET;ENCODING=QUOTED-PRINTABLE:n=2Eperez=40example=2Ees\r\n"
+               "END:VCARD\r\n")
         << QStringList{QString::fromUtf8("Иван Иванов | ivan@example.ru"),
                        QString::fromUtf8("Ñandú Pérez | n.perez@example.es")}
         << 0;
     QTest::newRow("2.1: bare parameters, a Latin-1 set, no formatted name")
-        << QByteArray("BEGIN:VCARD\nVERSION:2.1\nN;QUOTED-PRINTABLE;CHARSET=ISO-8859-1:M=FCller;J=F6rg\n"
-                      "EMAIL;INTERNET;PREF:joerg@example.de\nEND:VCARD\n")
+        << QByteArray(
+               "BEGIN:VCARD\nVERSION:2.1\nN;QUOTED-PRINTABLE;CHARSET=ISO-8859-1:M=FCller;J=F6rg\n"
+               "EMAIL;INTERNET;PREF:joerg@example.de\nEND:VCARD\n")
         << QStringList{QString::fromUtf8("Jörg Müller | joerg@example.de")} << 0;
     QTest::newRow("2.1: a Japanese phone's Shift_JIS")
-        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS:\x88\xc0\x93\xa1\x83\x8d\x83"
-                      "C\x83h\r\nEMAIL:ando@example.jp\r\nEND:VCARD\r\n")
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS:\x88\xc0\x93\xa1\x83\x8d\x83"
+               "C\x83h\r\nEMAIL:ando@example.jp\r\nEND:VCARD\r\n")
         << QStringList{QString::fromUtf8("安藤ロイド | ando@example.jp")} << 0;
     QTest::newRow("2.1: base64 name, photo skipped, stray = before the card's end")
-        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8;ENCODING=BASE64:"
-                      "Wm/DqyDDhW5nc3Ryw7Zt\r\nPHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQSkZJRgABAQ\r\n"
-                      "    AAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0a\r\n\r\n"
-                      "EMAIL:zoe@example.se\r\nNOTE;ENCODING=QUOTED-PRINTABLE:Pay later=\r\n"
-                      "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nFN:Next\r\n"
-                      "EMAIL:next@example.se\r\nEND:VCARD\r\n")
-        << QStringList{QString::fromUtf8("Zoë Ångström | zoe@example.se"),
-                       "Next | next@example.se"}
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8;ENCODING=BASE64:"
+               "Wm/DqyDDhW5nc3Ryw7Zt\r\nPHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQSkZJRgABAQ\r\n"
+               "    AAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0a\r\n\r\n"
+               "EMAIL:zoe@example.se\r\nNOTE;ENCODING=QUOTED-PRINTABLE:Pay later=\r\n"
+               "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nFN:Next\r\n"
+               "EMAIL:next@example.se\r\nEND:VCARD\r\n")
+        << QStringList{QString::fromUtf8("Zoë Ångström | zoe@example.se"), "Next | next@example.se"}
         << 0;
     QTest::newRow("4.0: parameters with quotes, groups, mailto, no-address cards")
         << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Jane\\nDoe\r\n"

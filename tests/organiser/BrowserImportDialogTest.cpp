@@ -50,8 +50,10 @@ bool makeChromiumProfile(const QString &home, int visits)
                         "(1, 'https://kept.example/', 'Kept page', 0)") &&
              db.transaction();
         // One visit a second from 2024-03-04 09:00 UTC on.
-        const qint64 start = (QDateTime(QDate(2024, 3, 4), QTime(9, 0), Qt::UTC).toSecsSinceEpoch() +
-                              11644473600LL) * 1000000;
+        const qint64 start =
+            (QDateTime(QDate(2024, 3, 4), QTime(9, 0), Qt::UTC).toSecsSinceEpoch() +
+             11644473600LL) *
+            1000000;
         query.prepare("INSERT INTO visits (url, visit_time, transition) VALUES (1, ?, 1)");
         for (int i = 0; ok && i < visits; ++i) {
             query.bindValue(0, start + qint64(i) * 1000000);
@@ -125,8 +127,7 @@ void BrowserImportDialogTest::importBringsBookmarksAndHistory()
              QString("https://kept.example/"));
     QCOMPARE(historyPages(), 3);
     QVERIFY(Globals.HistoryChanged);
-    QCOMPARE(ask_.informations,
-             QStringList{"1 bookmark(s) and 3 history entries were imported."});
+    QCOMPARE(ask_.informations, QStringList{"1 bookmark(s) and 3 history entries were imported."});
     QVERIFY(ask_.errors.isEmpty());
 }
 

@@ -128,7 +128,10 @@ private slots:
     void damagedFilesAreErrors();
 
 private:
-    QString firefoxProfile() const { return home_.filePath(".mozilla/firefox/x1y2.default-release"); }
+    QString firefoxProfile() const
+    {
+        return home_.filePath(".mozilla/firefox/x1y2.default-release");
+    }
     QString chromeProfile() const { return home_.filePath(".config/google-chrome/Default"); }
     BrowserImport::Profile profile(Family family) const;
 
@@ -250,8 +253,9 @@ void BrowserImportTest::findsTheProfilesOfEachBrowser()
     for (const BrowserImport::Profile &p : BrowserImport::findProfiles(home_.path()))
         labels << p.label() + " @ " + QDir(home_.path()).relativeFilePath(p.path);
     // Folders without a database (crash reports, an empty profile) are no profiles.
-    QCOMPARE(labels, (QStringList{"Firefox - default-release @ .mozilla/firefox/x1y2.default-release",
-                                  "Google Chrome - Person 1 (Default) @ .config/google-chrome/Default"}));
+    QCOMPARE(labels,
+             (QStringList{"Firefox - default-release @ .mozilla/firefox/x1y2.default-release",
+                          "Google Chrome - Person 1 (Default) @ .config/google-chrome/Default"}));
     QVERIFY(BrowserImport::findProfiles(home_.filePath("nowhere")).isEmpty());
 }
 
@@ -259,12 +263,12 @@ void BrowserImportTest::readsAFirefoxProfile()
 {
     const BrowserImport::ReadResult read = BrowserImport::read(profile(Family::Firefox), {});
     QVERIFY2(!read.error, qPrintable(read.error.value_or(QString())));
-    QCOMPARE(outline(read.data.bookmarks),
-             (QStringList{"[Bookmarks Menu]", "  Get Involved -> https://www.mozilla.org/",
-                          "  [Mozilla Firefox]", "    News -> http://news.example/today",
-                          "    [Deep]", "      Deep link -> https://deep.example/",
-                          "[Bookmarks Toolbar]",
-                          "  News on the bar -> http://news.example/today"}));
+    QCOMPARE(
+        outline(read.data.bookmarks),
+        (QStringList{"[Bookmarks Menu]", "  Get Involved -> https://www.mozilla.org/",
+                     "  [Mozilla Firefox]", "    News -> http://news.example/today", "    [Deep]",
+                     "      Deep link -> https://deep.example/", "[Bookmarks Toolbar]",
+                     "  News on the bar -> http://news.example/today"}));
     QCOMPARE(read.data.skipped.queries, 1);
     QCOMPARE(read.data.skipped.scripts, 1);
     // Oldest first; reloads, framed pages and queries are no visits.
@@ -280,17 +284,17 @@ void BrowserImportTest::readsAChromiumProfile()
     const BrowserImport::ReadResult read = BrowserImport::read(profile(Family::Chromium), {});
     QVERIFY2(!read.error, qPrintable(read.error.value_or(QString())));
     QCOMPARE(outline(read.data.bookmarks),
-             (QStringList{"[Bookmarks bar]", "  Chromium -> https://www.chromium.org/",
-                          "  [Work]", QString::fromUtf8("    Café & more -> http://cafe.example/?a=1&b=2"),
+             (QStringList{"[Bookmarks bar]", "  Chromium -> https://www.chromium.org/", "  [Work]",
+                          QString::fromUtf8("    Café & more -> http://cafe.example/?a=1&b=2"),
                           "[Other bookmarks]", "  Other one -> https://other.example/"}));
     QCOMPARE(read.data.skipped.scripts, 1);
-    QCOMPARE(visitLines(read.data.visits),
-             (QStringList{Monday.addSecs(-3600).toString(Qt::ISODate) +
-                              " The Chromium Projects https://www.chromium.org/",
-                          Monday.toString(Qt::ISODate) +
-                              " file:///home/me/notes.html file:///home/me/notes.html",
-                          Tuesday.toString(Qt::ISODate) +
-                              " The Chromium Projects https://www.chromium.org/"}));
+    QCOMPARE(
+        visitLines(read.data.visits),
+        (QStringList{
+            Monday.addSecs(-3600).toString(Qt::ISODate) +
+                " The Chromium Projects https://www.chromium.org/",
+            Monday.toString(Qt::ISODate) + " file:///home/me/notes.html file:///home/me/notes.html",
+            Tuesday.toString(Qt::ISODate) + " The Chromium Projects https://www.chromium.org/"}));
 }
 
 void BrowserImportTest::readsWhileTheBrowserHoldsItsDatabase()
@@ -335,7 +339,8 @@ void BrowserImportTest::bookmarksBecomeShortcutsInFoldersOfTheSameNames()
     QVERIFY(!cancelled);
     QCOMPARE(ReadShortcutUrl(favorites.filePath("Bookmarks bar/Chromium.Url")),
              QString("https://www.chromium.org/"));
-    QCOMPARE(ReadShortcutUrl(favorites.filePath(QString::fromUtf8("Bookmarks bar/Work/Café & more.Url"))),
+    QCOMPARE(ReadShortcutUrl(
+                 favorites.filePath(QString::fromUtf8("Bookmarks bar/Work/Café & more.Url"))),
              QString("http://cafe.example/?a=1&b=2"));
     QCOMPARE(ReadShortcutUrl(favorites.filePath("Other bookmarks/Other one.Url")),
              QString("https://other.example/"));
@@ -354,9 +359,9 @@ void BrowserImportTest::cancelledWriteLeavesNothingBehind()
     const BrowserImport::ReadResult read = BrowserImport::read(profile(Family::Firefox), {});
     bool cancelled = false;
     int asked = 0;
-    QVERIFY(!BrowserImport::writeBookmarks(read.data.bookmarks, favorites.path(),
-                                           [&](qint64, qint64) { return ++asked < 3; },
-                                           &cancelled));
+    QVERIFY(!BrowserImport::writeBookmarks(
+        read.data.bookmarks, favorites.path(), [&](qint64, qint64) { return ++asked < 3; },
+        &cancelled));
     QVERIFY(cancelled);
     // What was there before stays; nothing of the import does.
     QCOMPARE(QDir(favorites.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),

@@ -159,13 +159,14 @@ private slots:
             << QStringLiteral("first second") << QString();
         // As a browser saves a page: the part names no set, the page's <meta> does.
         QTest::newRow("set named only in the page's meta")
-            << QByteArray("MIME-Version: 1.0\r\nContent-Type: multipart/related;\r\n"
-                          "\ttype=\"text/html\"; boundary=\"----b\"\r\n\r\n------b\r\n"
-                          "Content-Type: text/html\r\nContent-Transfer-Encoding: quoted-printable\r\n"
-                          "Content-Location: http://lib.example/\r\n\r\n"
-                          "<html><head><meta http-equiv=3D\"Content-Type\" content=3D\"text/html; "
-                          "charset=3Dkoi8-r\">\r\n<title>=E2=C9=C2=CC=C9=CF=D4=C5=CB=C1</title>"
-                          "</head><p>=EB=CE=C9=C7=C9</p></html>\r\n------b--\r\n")
+            << QByteArray(
+                   "MIME-Version: 1.0\r\nContent-Type: multipart/related;\r\n"
+                   "\ttype=\"text/html\"; boundary=\"----b\"\r\n\r\n------b\r\n"
+                   "Content-Type: text/html\r\nContent-Transfer-Encoding: quoted-printable\r\n"
+                   "Content-Location: http://lib.example/\r\n\r\n"
+                   "<html><head><meta http-equiv=3D\"Content-Type\" content=3D\"text/html; "
+                   "charset=3Dkoi8-r\">\r\n<title>=E2=C9=C2=CC=C9=CF=D4=C5=CB=C1</title>"
+                   "</head><p>=EB=CE=C9=C7=C9</p></html>\r\n------b--\r\n")
             << QStringLiteral("Библиотека Книги") << QStringLiteral("Библиотека");
         QTest::newRow("the part's own set wins over the meta")
             << QByteArray("Content-Type: text/html; charset=utf-8\r\n\r\n"
@@ -173,8 +174,11 @@ private slots:
                           "e</title>")
             << QStringLiteral("Grüße") << QStringLiteral("Grüße");
         QTest::newRow("UTF-16 part with a byte order mark")
-            << QByteArray("Content-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\n")
-                   + QByteArray("\xff\xfe" "B\0\xe9\0", 6).toBase64()
+            << QByteArray("Content-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\n") +
+                   QByteArray("\xff\xfe"
+                              "B\0\xe9\0",
+                              6)
+                       .toBase64()
             << QStringLiteral("Bé") << QString();
     }
 
@@ -191,7 +195,8 @@ private slots:
                                        "\xf2\xe5\xea\xe0"
             << QStringLiteral("Библиотека");
         QTest::newRow("byte order mark over the meta")
-            << QByteArray("\xef\xbb\xbf<meta charset=koi8-r><p>Caf\xc3\xa9") << QStringLiteral("Café");
+            << QByteArray("\xef\xbb\xbf<meta charset=koi8-r><p>Caf\xc3\xa9")
+            << QStringLiteral("Café");
         QTest::newRow("UTF-16 with its mark")
             << QByteArray("\xff\xfe<\0p\0>\0\xe9\0", 10) << QStringLiteral("é");
         QTest::newRow("no set: UTF-8 or Windows-1252 by line")

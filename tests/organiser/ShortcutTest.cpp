@@ -109,7 +109,8 @@ void ShortcutTest::readsTheAddress_data()
         << QByteArray("[InternetShortcut]\nURL=http://first.example/\nURL=http://second.example/\n")
         << "http://first.example/";
     QTest::newRow("old Mac line ends (CR)")
-        << "cr.url" << QByteArray("[DEFAULT]\rBASEURL=x\r[InternetShortcut]\rURL=http://cr.example/\r")
+        << "cr.url"
+        << QByteArray("[DEFAULT]\rBASEURL=x\r[InternetShortcut]\rURL=http://cr.example/\r")
         << "http://cr.example/";
     QTest::newRow("UTF-16 little-endian with byte order mark")
         << "le.url"
@@ -134,7 +135,8 @@ void ShortcutTest::readsTheAddress_data()
     QTest::newRow("the Unicode section is not the address's")
         << "w.url" << QByteArray("[InternetShortcut.W]\r\nURL=http://w.example/\r\n") << "";
     QTest::newRow("empty URL") << "blank.Url"
-                               << QByteArray("[Default]\r\nBASEURL=\r\n[InternetShortcut]\r\nURL=\r\n")
+                               << QByteArray(
+                                      "[Default]\r\nBASEURL=\r\n[InternetShortcut]\r\nURL=\r\n")
                                << "";
     QTest::newRow("an icon file name is no address")
         << "icon.url" << QByteArray("[InternetShortcut]\r\nURL=favicon.ico\r\n") << "";
