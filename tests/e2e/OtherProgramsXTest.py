@@ -1,12 +1,16 @@
 """Files other programs made, with real input: a shortcut as Windows writes it, double-clicked on
 the Favorites page, opens its page; a phone's vCard 2.1 export imported into the address book
-gives the names as the phone had them."""
+gives the names as the phone had them; a Chromium profile imported from the File menu gives a
+shortcut in Favorites and a history entry in History.Ini."""
 
+import json
 import os
 import re
+import sqlite3
 import subprocess
 import sys
 import unittest
+from unittest import mock
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ButtonsXTest import FAVORITES_TAB, FIRST_FAVORITE, TOGGLE  # noqa: E402
@@ -108,6 +112,51 @@ class OtherProgramsXTest(unittest.TestCase):
         self.screen.xdotool("windowactivate", "--sync", box)
         self.screen.key("Return")
         wait_until(lambda: not message_boxes(), 30, "the message to close")
+
+
+    def test_browser_profile_imported_from_the_file_menu(self):
+        home = os.path.join(self.app, "home")
+        profile = os.path.join(home, ".config", "chromium", "Default")
+        os.makedirs(profile)
+        with open(os.path.join(profile, "Bookmarks"), "w", encoding="utf-8") as f:
+            json.dump({"roots": {"bookmark_bar": {"name": "Bookmarks bar", "type": "folder",
+                                                  "children": [{"type": "url", "name": "Kept",
+                                                                "url": "https://kept.example/"}]}},
+                       "version": 1}, f)
+        # Chromium's own tables; its clock counts microseconds from 1601.
+        db = sqlite3.connect(os.path.join(profile, "History"))
+        db.execute("CREATE TABLE urls(id INTEGER PRIMARY KEY AUTOINCREMENT,url LONGVARCHAR,"
+                   "title LONGVARCHAR,visit_count INTEGER DEFAULT 0 NOT NULL,typed_count INTEGER "
+                   "DEFAULT 0 NOT NULL,last_visit_time INTEGER NOT NULL,hidden INTEGER DEFAULT 0 "
+                   "NOT NULL)")
+        db.execute("CREATE TABLE visits(id INTEGER PRIMARY KEY,url INTEGER NOT NULL,visit_time "
+                   "INTEGER NOT NULL,from_visit INTEGER,transition INTEGER DEFAULT 0 NOT NULL,"
+                   "segment_id INTEGER,visit_duration INTEGER DEFAULT 0 NOT NULL)")
+        db.execute("INSERT INTO urls VALUES (1, 'https://kept.example/', 'Kept page', 1, 0, 0, 0)")
+        noon_2024_03_04 = (1709553600 + 11644473600) * 1000000
+        db.execute("INSERT INTO visits (url, visit_time, transition) VALUES (1, ?, 1)",
+                   (noon_2024_03_04,))
+        db.commit()
+        db.close()
+        with mock.patch.dict(os.environ, {"HOME": home}):
+            program = self.enterContext(Quillmere(self.screen, self.app))
+            self.screen.xdotool("windowactivate", "--sync", program.main_window)
+            self.screen.key("alt+f", "b")
+            dialog = self.screen.wait_window("^Import from Another Browser")
+            self.screen.xdotool("windowactivate", "--sync", dialog)
+            shoot(self.screen, "browser-import.png")
+            self.screen.key("Return")
+            shortcut = os.path.join(self.app, "Favorites", "Bookmarks bar", "Kept.Url")
+            wait_until(lambda: os.path.exists(shortcut), 60, "the bookmark as a shortcut")
+            box = wait_until(lambda: ([w for w in self.screen.find_windows("^Quillmere$")
+                                       if w != program.main_window] or [None])[0], 30,
+                             "the import's message")
+            self.screen.xdotool("windowactivate", "--sync", box)
+            self.screen.key("Return")
+            self.assertEqual(program.stop(), 0)
+        history = program.read_lines("History.Ini")
+        entries = [line for line in history if "Kept page - https://kept.example/" in line]
+        self.assertEqual(len(entries), 1, history)
 
 
 if __name__ == "__main__":
