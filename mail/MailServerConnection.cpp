@@ -84,7 +84,9 @@ QString tr(const char *text)
 MailServerConnection::MailServerConnection(std::shared_ptr<MailControl> control,
                                            MailModule::CertificateQuestion ask)
     : control_(std::move(control)), timeouts_(std::make_shared<MailTimeoutFactory>(control_)),
-      verifier_(std::make_shared<MailCertificateVerifier>(std::move(ask)))
+      verifier_(std::make_shared<MailCertificateVerifier>(std::move(ask))),
+      limit_(std::make_shared<MailReadLimit>()),
+      sockets_(std::make_shared<MailLimitedSocketFactory>(limit_))
 {
 }
 
@@ -117,7 +119,7 @@ MailFailure MailServerConnection::failure(MailOperation operation, const std::ex
         // A refused recipient leaves the transaction half done: the next send starts afresh.
         // The incoming connection is another one and stays.
         dropTransport();
-    } else if (breaksConnection(e) || control_->cancelled()) {
+    } else if (breaksConnection(e) || control_->cancelled() || limit_->exceeded()) {
         dropConnections();
         f.connectionLost = true;
     }
@@ -128,6 +130,8 @@ QString MailServerConnection::describeFailure(const std::exception &e) const
 {
     if (control_->cancelled())
         return tr("Cancelled.");
+    if (const auto exceeded = limit_->exceeded())
+        return *exceeded;
     if (dynamic_cast<const vmime::exceptions::operation_timed_out *>(&e))
         return tr("The mail server did not answer within %1 seconds.")
             .arg(control_->limitMs.load() / 1000.0);
@@ -180,6 +184,7 @@ std::optional<MailFailure> MailServerConnection::signOn(const MailAccount &accou
                                                         const QString &password)
 {
     return attempt(MailOperation::SignOn, [&] {
+        limit_->begin(StepBytes);
         dropConnections();
         account_ = account;
         password_ = password;
@@ -198,6 +203,7 @@ std::optional<MailFailure> MailServerConnection::signOn(const MailAccount &accou
             applyLogin(*store_, account, password, true);
         }
         store_->setTimeoutHandlerFactory(timeouts_);
+        store_->setSocketFactory(sockets_);
         store_->setCertificateVerifier(verifier_);
         store_->connect();
     });
@@ -243,11 +249,13 @@ vmime::net::messageSet MailServerConnection::messageByUid(const QString &uid)
 std::optional<MailFailure> MailServerConnection::fetch(QList<MailMessageInfo> &list)
 {
     return attempt(MailOperation::Fetch, [&] {
+        limit_->begin(StepBytes);
         auto folder = inbox();
         size_t count = 0, unseen = 0;
         // The count the folder keeps goes stale after an expunge until the status is asked.
         folder->status(count, unseen);
         count = folder->getMessageCount();
+        limit_->allowMore(FetchBytes + qint64(count) * FetchBytesPerMessage);
         list.clear();
         if (count > 0) {
             auto messages = folder->getMessages(vmime::net::messageSet::byNumber(1, count));
@@ -275,9 +283,21 @@ std::optional<MailFailure> MailServerConnection::download(const QString &uid, co
                                                           MailMessageInfo &info)
 {
     return attempt(MailOperation::Download, [&] {
-        auto messages = inbox()->getMessages(messageByUid(uid));
+        limit_->begin(StepBytes);
+        auto box = inbox();
+        auto messages = box->getMessages(messageByUid(uid));
         if (messages.empty())
             throw vmime::exceptions::message_not_found();
+        const size_t size = listedSize(*box, messages.front());
+        if (qint64(size) > MaxMessageBytes)
+            throw std::runtime_error(
+                tr("The message is %1 MB, more than the %2 MB that are downloaded. It stays on "
+                   "the server; you can delete it.")
+                    .arg(QString::number(double(size) / (1024 * 1024), 'f', 0))
+                    .arg(MaxMessageBytes / (1024 * 1024))
+                    .toStdString());
+        // A server that sends more than the size it listed is stopped soon after.
+        limit_->allowMore(qint64(size) + 1024 * 1024);
         info = MailMessageInfo();
         info.uid = uid;
         const std::string raw = extractWithPeek(*messages.front());
@@ -286,9 +306,20 @@ std::optional<MailFailure> MailServerConnection::download(const QString &uid, co
     });
 }
 
+size_t MailServerConnection::listedSize(vmime::net::folder &folder,
+                                        const std::shared_ptr<vmime::net::message> &message)
+{
+    if (folder.getFetchCapabilities() & vmime::net::fetchAttributes::SIZE) {
+        folder.fetchMessage(message, vmime::net::fetchAttributes::SIZE);
+        return message->getSize();
+    }
+    return 0;
+}
+
 std::optional<MailFailure> MailServerConnection::markRead(const QString &uid)
 {
     return attempt(MailOperation::MarkRead, [&] {
+        limit_->begin(StepBytes);
         inbox()->setMessageFlags(messageByUid(uid), vmime::net::message::FLAG_SEEN,
                                  vmime::net::message::FLAG_MODE_ADD);
     });
@@ -297,6 +328,7 @@ std::optional<MailFailure> MailServerConnection::markRead(const QString &uid)
 std::optional<MailFailure> MailServerConnection::remove(const QString &uid)
 {
     return attempt(MailOperation::Delete, [&] {
+        limit_->begin(StepBytes);
         auto folder = inbox();
         folder->deleteMessages(messageByUid(uid));
         try {
@@ -323,6 +355,7 @@ void MailServerConnection::connectTransport()
         applyLogin(*transport_, account_, password_, account_.smtpNeedsLogin);
     }
     transport_->setTimeoutHandlerFactory(timeouts_);
+    transport_->setSocketFactory(sockets_);
     transport_->setCertificateVerifier(verifier_);
     transport_->connect();
 }
@@ -332,6 +365,7 @@ std::optional<MailFailure> MailServerConnection::send(const MailOutgoing &outgoi
     return attempt(
         MailOperation::Send,
         [&] {
+            limit_->begin(StepBytes);
             auto message = MailMessageWriter::build(outgoing);
             connectTransport();
             transport_->send(message);
