@@ -12,9 +12,9 @@
 class MailReadLimit
 {
 public:
-    // Past this, a line is no line: real mail keeps lines to a thousand characters, and even a
-    // text without line breaks stays well below it.
-    static constexpr qint64 MaxLineBytes = qint64(4) * 1024 * 1024;
+    // Past this, a line is no line: real mail keeps lines to a thousand characters. A header
+    // of ten megabytes, as spam sometimes has, still lists; the step's count bounds the rest.
+    static constexpr qint64 MaxLineBytes = qint64(16) * 1024 * 1024;
 
     // A new step may read bytes more.
     void begin(qint64 bytes);

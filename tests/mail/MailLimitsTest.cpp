@@ -207,7 +207,7 @@ void MailLimitsTest::hostileServers_data()
     QTest::addColumn<bool>("retrieved");
     QTest::newRow("garbage without a line end")
         << int(FakePop3::Mode::GarbageGreeting) << false
-        << "The mail server sent a line longer than 4 MB; no mail server does that. The "
+        << "The mail server sent a line longer than 16 MB; no mail server does that. The "
            "connection was closed."
         << false;
     QTest::newRow("a message that never ends")
