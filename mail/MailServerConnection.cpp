@@ -4,6 +4,7 @@
 #include "mail/MailMessageWriter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <sstream>
 #include <vmime/vmime.hpp>
@@ -77,6 +78,43 @@ std::string extractWithPeek(vmime::net::message &message)
 QString tr(const char *text)
 {
     return QCoreApplication::translate("MailWorker", text);
+}
+
+// The header of a maildir message, read once and cut at MaxHeaderBytes: the file of uid in the
+// inbox's new or cur folder, where vmime finds it (the inbox folder, or the root itself).
+constexpr qint64 MaxHeaderBytes = 1024 * 1024;
+
+QByteArray headerBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray start = file.read(MaxHeaderBytes);
+    for (qsizetype pos = 0; pos < start.size();) {
+        const qsizetype end = start.indexOf('\n', pos);
+        if (end < 0)
+            break;
+        if (end == pos || (end == pos + 1 && start.at(pos) == '\r'))
+            return start.left(end + 1);
+        pos = end + 1;
+    }
+    return start;
+}
+
+QString maildirFile(const QString &root, const QString &uid)
+{
+    for (const QString &inbox : {root + QStringLiteral("/inbox"), root}) {
+        for (const QString &sub : {QStringLiteral("/new"), QStringLiteral("/cur")}) {
+            const QDir dir(inbox + sub);
+            if (dir.exists(uid))
+                return dir.filePath(uid);
+            const QStringList found =
+                dir.entryList({uid + QStringLiteral(":*")}, QDir::Files | QDir::Hidden);
+            if (!found.isEmpty())
+                return dir.filePath(found.first());
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -209,6 +247,15 @@ std::optional<MailFailure> MailServerConnection::signOn(const MailAccount &accou
     });
 }
 
+vmime::header MailServerConnection::maildirHeader(const QString &uid) const
+{
+    vmime::header header;
+    const QString path = maildirFile(account_.maildirPath, uid);
+    if (!path.isEmpty())
+        header.parse(headerBytes(path).toStdString());
+    return header;
+}
+
 void MailServerConnection::signOff()
 {
     dropConnections();
@@ -261,9 +308,14 @@ std::optional<MailFailure> MailServerConnection::fetch(QList<MailMessageInfo> &l
             auto messages = folder->getMessages(vmime::net::messageSet::byNumber(1, count));
             // The whole header brings the Received: lines; asked for by name, vmime's IMAP
             // would fetch them without PEEK and mark every message read.
-            vmime::net::fetchAttributes attributes(vmime::net::fetchAttributes::ENVELOPE |
-                                                   vmime::net::fetchAttributes::FULL_HEADER |
-                                                   vmime::net::fetchAttributes::UID);
+            // A maildir's header is read here: vmime looks for its end afresh after every
+            // block it reads, which for a header of ten megabytes takes minutes.
+            const bool maildir = account_.incoming == MailAccount::Incoming::Maildir;
+            vmime::net::fetchAttributes attributes(vmime::net::fetchAttributes::UID);
+            if (!maildir) {
+                attributes.add(vmime::net::fetchAttributes::ENVELOPE);
+                attributes.add(vmime::net::fetchAttributes::FULL_HEADER);
+            }
             const bool flags = folder->getFetchCapabilities() & vmime::net::fetchAttributes::FLAGS;
             if (flags)
                 attributes.add(vmime::net::fetchAttributes::FLAGS);
@@ -271,7 +323,10 @@ std::optional<MailFailure> MailServerConnection::fetch(QList<MailMessageInfo> &l
             for (const auto &message : messages) {
                 MailMessageInfo info;
                 info.uid = QString::fromStdString(message->getUID());
-                MailMessageReader::readEnvelope(*message->getHeader(), info);
+                if (maildir)
+                    MailMessageReader::readEnvelope(maildirHeader(info.uid), info);
+                else
+                    MailMessageReader::readEnvelope(*message->getHeader(), info);
                 info.unread = !flags || !(message->getFlags() & vmime::net::message::FLAG_SEEN);
                 list.append(info);
             }

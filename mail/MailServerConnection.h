@@ -8,6 +8,9 @@
 #include <exception>
 #include <memory>
 
+namespace vmime {
+class header;
+}
 namespace vmime::net {
 class session;
 class store;
@@ -55,6 +58,7 @@ private:
     std::shared_ptr<vmime::net::folder> inbox();
     vmime::net::messageSet messageByUid(const QString &uid);
     void connectTransport();
+    vmime::header maildirHeader(const QString &uid) const;
     size_t listedSize(vmime::net::folder &folder,
                       const std::shared_ptr<vmime::net::message> &message);
 
