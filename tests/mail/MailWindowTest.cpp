@@ -965,9 +965,18 @@ void MailWindowTest::hostileMessagesLeaveTheWindowWorking()
 
     auto p = program("kim", "R");
     QVERIFY(p);
+    // How long the window's thread goes without turning its event loop, for the record.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start(5);
     show(*p);
     QVERIFY(waitIdle(*p));
     QVERIFY2(p->ask.errors.isEmpty(), qPrintable(p->ask.errors.join('\n')));
+    qInfo("longest wait of the window's thread while receiving: %lld ms", longestGap);
 
     // The archive: both files of one name kept, the encrypted one named with its reason.
     auto *list = child<QListWidget>(*p, "ListBox1");
