@@ -31,11 +31,29 @@ void TWashLabel::applyFontColor()
     setPalette(pal);
 }
 
+void TWashLabel::setElided(bool on)
+{
+    elided_ = on;
+    QSizePolicy policy = sizePolicy();
+    policy.setHorizontalPolicy(on ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    setSizePolicy(policy);
+    setMinimumWidth(0);
+    update();
+}
+
 void TWashLabel::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(this);
         wash_.paint(painter, rect());
+        if (elided_) {
+            const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+            const QString line = QString(text()).replace(u'\n', u' ');
+            painter.setPen(palette().color(foregroundRole()));
+            painter.drawText(area, int(alignment() | Qt::TextSingleLine),
+                             fontMetrics().elidedText(line, Qt::ElideRight, area.width()));
+            return;
+        }
     }
     QLabel::paintEvent(event);
 }

@@ -16,6 +16,9 @@ public:
     void setFontColor(TSchemeColor color);
     TWash wash() const { return wash_; }
     TSchemeColor fontColor() const { return fontColor_; }
+    // Text wider than the label is drawn cut with an ellipsis on one line; text() stays whole.
+    // With it on, the label asks for no width of its own, so a long text never widens a window.
+    void setElided(bool on);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -26,4 +29,5 @@ private:
     TWash wash_{TSchemeColor::system(TSchemeColor::ButtonFace),
                 TSchemeColor::system(TSchemeColor::ButtonFace), false};
     TSchemeColor fontColor_ = TSchemeColor::system(TSchemeColor::WindowText);
+    bool elided_ = false;
 };

@@ -162,10 +162,17 @@ void MailCourier::cancel()
     data_.mailSession().Cancel();
     if (step_ == Step::Zip || step_ == Step::Extract) {
         ++generation_;
+        stopUnpacking();
         if (step_ == Step::Zip)
             logSent();
         finish(Cancelled);
     }
+}
+
+void MailCourier::stopUnpacking()
+{
+    if (unpackStop_)
+        *unpackStop_ = true;
 }
 
 void MailCourier::signOff()
@@ -173,6 +180,7 @@ void MailCourier::signOff()
     if (isBusy()) {
         data_.mailSession().Cancel();
         ++generation_;
+        stopUnpacking();
         step_ = Step::None;
         pending_ = Request::None;
     }
@@ -319,6 +327,11 @@ void MailCourier::afterDownload()
     if (m.msgUnread())
         m.MarkRead(m.MsgIndex());
     emit shown(m.MsgIndex());
+    // A message not opened (too deep, too many parts) is explained, and can still be deleted.
+    if (!m.msgRefusal().isEmpty()) {
+        finish(m.msgRefusal());
+        return;
+    }
     if (m.AttachmentCount() == 0) {
         finish(QString());
         return;
@@ -346,8 +359,13 @@ void MailCourier::unpack(const QString &zipPath, const QString &folder)
     // Taken before the step is announced: a cancel in answer to it drops this result.
     const quint64 generation = ++generation_;
     begin(Step::Extract, QStringLiteral("Unpacking %1...").arg(QFileInfo(zipPath).fileName()));
+    stopUnpacking();
+    unpackStop_ = std::make_shared<std::atomic<bool>>(false);
     runOffThread<ZipExtractor::Result>(
-        this, [zipPath, folder] { return ZipExtractor().extract(zipPath, folder); },
+        this,
+        [zipPath, folder, stop = unpackStop_] {
+            return ZipExtractor({}, stop).extract(zipPath, folder);
+        },
         [this, generation, folder](const ZipExtractor::Result &result) {
             if (generation != generation_)
                 return;
@@ -357,9 +375,13 @@ void MailCourier::unpack(const QString &zipPath, const QString &folder)
                 fail(*result.error, QStringLiteral("The Zip File was not fully unpacked."));
                 return;
             }
-            finish(result.refused.isEmpty() ? QString()
-                                            : QStringLiteral("Left out of the Zip File: ") +
-                                                  result.refused.join(QStringLiteral(", ")));
+            QStringList notes;
+            if (!result.refused.isEmpty())
+                notes << QStringLiteral("Left out of the Zip File: ") +
+                             result.refused.join(QStringLiteral(", "));
+            if (!result.renamed.isEmpty())
+                notes << QStringLiteral("Renamed: ") + result.renamed.join(QStringLiteral(", "));
+            finish(notes.join(QStringLiteral("; ")));
         });
 }
 

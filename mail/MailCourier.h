@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/MailTypes.h"
+#include "mail/ZipExtractor.h"
 
 #include <QObject>
 #include <QString>
@@ -111,6 +112,7 @@ private:
     void downloaded(int index);
     void afterDownload();
     void unpack(const QString &zipPath, const QString &folder);
+    void stopUnpacking();
 
     void startSending();
     void sendNext();
@@ -134,4 +136,6 @@ private:
     QString recipient_;
     QString deleteUid_;
     QString extractionFolder_;
+    // Stops the unpacking that runs, when one does.
+    ZipExtractor::StopFlag unpackStop_;
 };

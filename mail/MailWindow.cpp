@@ -44,10 +44,7 @@ TEMail1::TEMail1(ProgramData &data, Ask &ask, QWidget *parent)
     setUpButtons();
     makePopupMenu();
     // The status takes the room left in its row and never asks for more (see setStatus).
-    QSizePolicy statusPolicy = ui_->StatusText->sizePolicy();
-    statusPolicy.setHorizontalPolicy(QSizePolicy::Ignored);
-    ui_->StatusText->setSizePolicy(statusPolicy);
-    ui_->StatusText->setMinimumWidth(0);
+    ui_->StatusText->setElided(true);
     connectControls();
     connectCourier();
 }
@@ -119,7 +116,7 @@ void TEMail1::connectControls()
     for (QObject *watched :
          {static_cast<QObject *>(ui_->TreeView1), static_cast<QObject *>(ui_->ListBox1),
           static_cast<QObject *>(ui_->ListBox2), static_cast<QObject *>(ui_->Text5),
-          static_cast<QObject *>(ui_->Frame1), static_cast<QObject *>(ui_->StatusText)})
+          static_cast<QObject *>(ui_->Frame1)})
         watched->installEventFilter(this);
     connect(&data_, &ProgramData::settingsChanged, this, &TEMail1::InitColors);
     connect(accountDialog_, &TMailAcct1::accountChanged, courier_, &MailCourier::signOff);
@@ -331,18 +328,10 @@ void TEMail1::enableCommands()
 // whole in the tip and the log.
 void TEMail1::setStatus(const QString &text)
 {
-    status_ = text;
+    ui_->StatusText->setText(text);
     ui_->StatusText->setToolTip(text);
     if (!text.isEmpty())
         qCInfo(lcMail).noquote() << "mail status:" << text;
-    elideStatus();
-}
-
-void TEMail1::elideStatus()
-{
-    QLabel *label = ui_->StatusText;
-    const QString line = QString(status_).replace(u'\n', u' ');
-    label->setText(label->fontMetrics().elidedText(line, Qt::ElideRight, label->width()));
 }
 
 void TEMail1::stepStarted(const QString &status)
@@ -468,6 +457,10 @@ void TEMail1::GetMessage()
     ui_->Label7->setText(m.MsgDateReceived());
     showZipName(QString(), false);
     ui_->ListBox1->clear();
+    if (!m.msgRefusal().isEmpty()) {
+        ui_->Text4->setPlainText(m.msgRefusal());
+        return;
+    }
     if (m.AttachmentCount() == 0)
         return;
     ui_->Label7->setText(m.MsgDateReceived() + QStringLiteral(" - Attachments - "));
@@ -767,8 +760,6 @@ bool TEMail1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui_->Frame1 && event->type() == QEvent::Resize)
         FormResize();
-    if (watched == ui_->StatusText && event->type() == QEvent::Resize)
-        elideStatus();
     if (watched == ui_->Text5 && event->type() == QEvent::MouseButtonDblClick) {
         Text5DblClick();
         return true;

@@ -97,7 +97,6 @@ private:
 
     void enableCommands();
     void setStatus(const QString &text);
-    void elideStatus();
     void stepStarted(const QString &status);
     void courierIdle(const QString &status);
     void accountNeeded();
@@ -127,7 +126,6 @@ private:
     QMenu *popupMenu_ = nullptr;
     QList<QAction *> editActions_;
     QPointer<QWidget> popupTarget_;
-    QString status_;
     // The Zip File box holds a name the user chose or typed for this message.
     bool zipChosen_ = false;
 };
