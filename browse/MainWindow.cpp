@@ -6,6 +6,7 @@
 #include "app/ProgramData.h"
 #include "app/Startup.h"
 #include "app/TextFile.h"
+#include "app/TypedAddress.h"
 #include "browse/ChildWindow.h"
 #include "browse/Downloads.h"
 #include "browse/PopupPolicy.h"
@@ -72,6 +73,9 @@ namespace {
 
 // Titles are the page's to choose; a frame caption this long would only slow the task bar.
 constexpr int kCaptionLimit = 300;
+
+// Long enough to read a notice in the status bar before the page's own texts return.
+constexpr int kStatusNoticeMs = 6000;
 
 // The rectangle moved (and shrunk if need be) onto the screen under its centre, or else the
 // nearest one.
@@ -1127,18 +1131,45 @@ void TQuillmere1::TSwitchBtnClick()
 
 void TQuillmere1::TGoBtnClick()
 {
-    QString text = CMBADDR->currentText();
-    if (!text.startsWith(QStringLiteral("http")) && !text.startsWith(QStringLiteral("www"))) {
-        ::ActivateWindowByTitle(text);
-        text = data_.globals().CurrentUrl;
-    }
-    ::OpenPage(text);
+    const QString text = CMBADDR->currentText();
+    const QList<TChildWin1 *> windows = browserWindows();
+    const bool isTitle = std::any_of(windows.cbegin(), windows.cend(), [&text](TChildWin1 *child) {
+        return CaseFold::sameText(child->windowTitle(), text);
+    });
+    openTyped(TypedAddress::forGo(text, isTitle));
 }
 
 void TQuillmere1::CMBADDRKeyDown(int key)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        ::OpenPage(CMBADDR->currentText());
+        openTyped(TypedAddress::forEnter(CMBADDR->currentText()));
+}
+
+void TQuillmere1::openTyped(const TypedTarget &target)
+{
+    switch (target.kind) {
+    case TypedTarget::Address:
+        ::OpenPage(target.text);
+        return;
+    case TypedTarget::WindowTitle:
+        ::ActivateWindowByTitle(target.text);
+        ::OpenPage(data_.globals().CurrentUrl);
+        return;
+    case TypedTarget::Search:
+        break;
+    }
+    const QString searchPage = data_.globals().SearchPage.trimmed();
+    if (searchPage.isEmpty()) {
+        statusBar()->showMessage(
+            QStringLiteral("\"%1\" is not a web address, and no search page is set to look it up")
+                .arg(target.text),
+            kStatusNoticeMs);
+        return;
+    }
+    ::OpenPage(TypedAddress::searchAddress(searchPage, target.text));
+    statusBar()->showMessage(
+        QStringLiteral("\"%1\" is not a web address: searching for it").arg(target.text),
+        kStatusNoticeMs);
 }
 
 void TQuillmere1::CMBADDRClick(int index)

@@ -30,6 +30,7 @@ class TButtonBar;
 class TButtonBarDrops;
 class TPageDrop;
 class TChildWin1;
+struct TypedTarget;
 
 class TDownloads;
 class TFavoritesPage;
@@ -152,6 +153,7 @@ private:
     void selectWindowEntries(TChildWin1 *child);
     void setPictureViewVisible(bool visible);
     void focusAddressBox();
+    void openTyped(const TypedTarget &target);
     void updateTitle();
     void showBlockedPopup(const QString &host);
     void cascadeWindows();
