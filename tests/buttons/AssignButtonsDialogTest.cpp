@@ -333,6 +333,12 @@ private slots:
             << "address box"
             << "Example Page"
             << "https://example.page/" << QStringList{"Example Page"};
+        QTest::newRow("address box script") << "address box"
+                                            << "javascript:alert(1)"
+                                            << "" << QStringList();
+        QTest::newRow("address box script in capitals") << "address box"
+                                                        << "JavaScript:void(0)"
+                                                        << "" << QStringList();
         QTest::newRow("address box names no window") << "address box"
                                                      << "not a window"
                                                      << "not a window" << QStringList();
@@ -370,18 +376,13 @@ private slots:
         QTest::newRow("history entry without hyphens") << "history"
                                                        << "Plain http://plain.x"
                                                        << "" << QStringList();
-        QTest::newRow("history hyphen right after the cut") << "history"
-                                                            << "Title - -x - 1"
-                                                            << "" << QStringList();
-        QTest::newRow("history hyphen second after the cut") << "history"
-                                                             << "A-B - c"
-                                                             << "" << QStringList();
-        QTest::newRow("history one hyphen") << "history"
-                                            << "Title - a-b"
-                                            << "" << QStringList();
-        QTest::newRow("history hyphen third after the cut") << "history"
+        QTest::newRow("history title and address with hyphens")
+            << "history"
+            << "Self-Help - Books - https://shop.example/?a=1-2&b=3 - 12/11/2026 10:00:00"
+            << "https://shop.example/?a=1-2&b=3" << QStringList();
+        QTest::newRow("history entry without a time stamp") << "history"
                                                             << "Title - ab-c"
-                                                            << "a" << QStringList();
+                                                            << "" << QStringList();
         QTest::newRow("history no hyphen") << "history"
                                            << "Title"
                                            << "" << QStringList();
@@ -428,12 +429,13 @@ private slots:
                                << "http://a/";
         QTest::newRow("no hyphen at all drops everything") << "abcdef"
                                                            << "";
-        QTest::newRow("hyphen at 1 after the cut") << "T - -rest"
-                                                   << "";
-        QTest::newRow("hyphen at 2 after the cut") << "T - x-rest"
-                                                   << "";
-        QTest::newRow("hyphen at 3 after the cut") << "T - xy-rest"
-                                                   << "x";
+        QTest::newRow("title with hyphens")
+            << "Self-Help - Books - http://shop.example/self-help - 1/2/26 3:04:05"
+            << "http://shop.example/self-help";
+        QTest::newRow("hyphens in the query") << "T - http://a/?a=1-2&b=3 - 1/2/26 3:04:05"
+                                              << "http://a/?a=1-2&b=3";
+        QTest::newRow("no time stamp") << "T - http://a/"
+                                       << "";
         QTest::newRow("empty") << ""
                                << "";
     }
