@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
@@ -195,7 +196,10 @@ void TChildWin1::WebBrowser1NavigateComplete2()
     // The caption follows the title even when the title did not change since the last page.
     WebBrowser1TitleChange();
     emit statusTextChanged(LocationName() + QStringLiteral(" - ") + LocationURL());
-    takeCurrentPage();
+    // A window behind others that moves on (a slide show, a page changing its address) does not
+    // take the current page, nor the last page, from the one the user is looking at.
+    if (!mdiArea() || mdiArea()->activeSubWindow() == this)
+        takeCurrentPage();
     emit navigationCompleted(LocationName(), LocationURL());
 }
 

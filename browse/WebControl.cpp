@@ -2,12 +2,14 @@
 
 #include "app/Ask.h"
 #include "app/Globals.h"
+#include "app/LocaleFormat.h"
 #include "app/Navigation.h"
 #include "browse/BrowserProfile.h"
 #include "browse/PopupPolicy.h"
 
 #include <QAuthenticator>
 #include <QBoxLayout>
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -29,6 +31,7 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <cmath>
 
 namespace {
 
@@ -94,7 +97,7 @@ void TWebPage::screenNewWindow(QWebEngineNewWindowRequest &request)
         return;
     }
     // Left unhandled, the request falls through to createWindow, which refuses it.
-    emit popupBlocked(host);
+    emit popupBlocked(host, request.requestedUrl().toString());
 }
 
 QWebEnginePage *TWebPage::createWindow(WebWindowType)
@@ -448,9 +451,9 @@ void TWebControl::print()
 
 void TWebControl::showProperties()
 {
-    const QString script =
-        QStringLiteral("[document.contentType, document.documentElement ?"
-                       " document.documentElement.outerHTML.length : 0, document.lastModified]");
+    const QString script = QStringLiteral("[document.contentType, document.documentElement ?"
+                                          " document.documentElement.outerHTML.length : 0,"
+                                          " Date.parse(document.lastModified)]");
     QPointer<TWebControl> self(this);
     page()->runJavaScript(script, [self](const QVariant &result) {
         if (!self)
@@ -458,6 +461,12 @@ void TWebControl::showProperties()
         const QVariantList facts = result.toList();
         const QString type = facts.value(0).toString();
         const qlonglong size = facts.value(1).toLongLong();
+        // The page reports the time in one fixed format; the user reads it in their own.
+        const double modifiedMs = facts.value(2).toDouble();
+        const QString modified =
+            std::isfinite(modifiedMs) && modifiedMs > 0
+                ? LocaleFormat::dateTime(QDateTime::fromMSecsSinceEpoch(qint64(modifiedMs)))
+                : QStringLiteral("unknown");
         QMessageBox box(QMessageBox::Information, QStringLiteral("Properties"),
                         QStringLiteral("<b>%1</b>").arg(self->LocationName().toHtmlEscaped()),
                         QMessageBox::Ok, self);
@@ -465,7 +474,7 @@ void TWebControl::showProperties()
             QStringLiteral("Address: %1<br>Type: %2<br>Size: %3<br>Modified: %4")
                 .arg(self->LocationURL().toHtmlEscaped(),
                      type.isEmpty() ? QStringLiteral("unknown") : type.toHtmlEscaped(),
-                     QLocale().formattedDataSize(size), facts.value(2).toString()));
+                     QLocale().formattedDataSize(size), modified));
         box.exec();
     });
 }
