@@ -264,23 +264,25 @@ void MainWindowTest::goAndEnterRules_data()
     QTest::addColumn<QStringList>("opened");
     const QString current = QStringLiteral("http://current/");
     const QString search = QStringLiteral("https://search.example/?q=hello%20world");
-    QTest::newRow("go www") << "www.example.org" << "Go" << QStringList{}
-                            << QStringList{"www.example.org"};
-    QTest::newRow("go http") << "http://x/" << "Go" << QStringList{} << QStringList{"http://x/"};
-    QTest::newRow("go WWW") << "WWW.EXAMPLE.ORG" << "Go" << QStringList{}
-                            << QStringList{"WWW.EXAMPLE.ORG"};
+    QTest::newRow("go www") << "www.example.org"
+                            << "Go" << QStringList{} << QStringList{"www.example.org"};
+    QTest::newRow("go http") << "http://x/"
+                             << "Go" << QStringList{} << QStringList{"http://x/"};
+    QTest::newRow("go WWW") << "WWW.EXAMPLE.ORG"
+                            << "Go" << QStringList{} << QStringList{"WWW.EXAMPLE.ORG"};
     QTest::newRow("go empty box reopens the active page")
-        << "" << "Go" << QStringList{""} << QStringList{current};
+        << ""
+        << "Go" << QStringList{""} << QStringList{current};
     // The same texts the same way whichever of the three the user takes.
     for (const char *how : {"Go", "Return", "keypad Enter"}) {
         const QByteArray row(how);
         QTest::newRow(row + " HTTP in capitals")
             << "HTTP://host.example/p.htm" << how << QStringList{}
             << QStringList{"HTTP://host.example/p.htm"};
-        QTest::newRow(row + " bare host") << "example.org" << how << QStringList{}
-                                          << QStringList{"example.org"};
-        QTest::newRow(row + " words") << "hello world" << how << QStringList{}
-                                      << QStringList{search};
+        QTest::newRow(row + " bare host")
+            << "example.org" << how << QStringList{} << QStringList{"example.org"};
+        QTest::newRow(row + " words")
+            << "hello world" << how << QStringList{} << QStringList{search};
     }
 }
 
