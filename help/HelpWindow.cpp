@@ -224,7 +224,8 @@ void THelpWin1::WebBrowser1DocumentComplete(bool ok)
 {
     // The caption names the page on show, also after a link or Back, once it is there.
     const QUrl shown = WebBrowser1->url();
-    if (!shown.isLocalFile())
+    // Our page for a missing topic stands at the help folder and has its caption already.
+    if (!shown.isLocalFile() || QFileInfo(shown.toLocalFile()).isDir())
         return;
     if (ok)
         showCaption(shown.toLocalFile());

@@ -108,8 +108,10 @@ private:
         offlineModel_.appendRow(new QStandardItem(QStringLiteral("Saved Page.htm")));
         auto *day = new QStandardItem(QStringLiteral("12/11/2026"));
         for (const char *entry :
-             {"Alpha Page - https://alpha.example/ - 12/11/2026 10:00:00", "Plain http://plain.x",
-              "A-B - c", "Title - -x - 1", "Title - a-b", "Title - ab-c", "Title", ""})
+             {"Alpha Page - https://alpha.example/ - 12/11/2026 10:00:00",
+              "Self-Help - Books - https://shop.example/?a=1-2&b=3 - 12/11/2026 10:00:00",
+              "Plain http://plain.x", "A-B - c", "Title - -x - 1", "Title - a-b", "Title - ab-c",
+              "Title", ""})
             day->appendRow(new QStandardItem(QString::fromUtf8(entry)));
         historyModel_.appendRow(day);
         lists_.reset(treeOf(&listsModel_));

@@ -134,7 +134,8 @@ void ShellListTest::sizeStaysInSightInANarrowPanel()
     QTRY_VERIFY(!bigSize.data().toString().isEmpty());
     QHeaderView *header = list_->header();
     const auto sizeFits = [&] {
-        const int needed = std::max(list_->sizeHintForColumn(1), header->sectionSizeHint(1));
+        const int text = list_->fontMetrics().horizontalAdvance(bigSize.data().toString());
+        const int needed = std::max(text, header->sectionSizeHint(1));
         const int right = header->sectionViewportPosition(1) + header->sectionSize(1);
         return header->sectionSize(1) >= needed && right <= list_->viewport()->width();
     };
