@@ -82,8 +82,9 @@ constexpr int kStatusNoticeMs = 6000;
 // How many different blocked pop-ups of one site are opened when the user allows it.
 constexpr int kBlockedPopupsKept = 5;
 
-// What a tiled window keeps of its page below its bars, at the least.
+// What a tiled window keeps of its page below its bars, at the least, and its least width.
 constexpr int kLeastPageHeight = 80;
+constexpr int kLeastPageWidth = 240;
 
 // The rectangle moved (and shrunk if need be) onto the screen under its centre, or else the
 // nearest one.
@@ -1096,8 +1097,9 @@ void TQuillmere1::tileWindows(Qt::Orientation orientation)
     if (windows.isEmpty())
         return;
     const QRect area = mdiArea_->viewport()->rect();
-    const QSize least =
-        (windows[0]->minimumSizeHint() + QSize(0, kLeastPageHeight)).boundedTo(area.size());
+    const QSize least = (windows[0]->minimumSizeHint() + QSize(0, kLeastPageHeight))
+                            .expandedTo(QSize(kLeastPageWidth, 0))
+                            .boundedTo(area.size());
     const int count = static_cast<int>(windows.size());
     const int maxRows = std::max(1, area.height() / std::max(1, least.height()));
     const int maxCols = std::max(1, area.width() / std::max(1, least.width()));
@@ -1156,12 +1158,6 @@ void TQuillmere1::updateTitle()
     const QString app = QStringLiteral("Quillmere");
     const TChildWin1 *child = activeBrowserWindow();
     if (!child || child->listIndex() == -1 || child->windowTitle().isEmpty()) {
-        setWindowTitle(app);
-        return;
-    }
-    // A maximised window's caption is joined to the frame's by the client area itself, as
-    // "frame - [page]": the frame then names only the program, so the page shows once.
-    if (child->isMaximized()) {
         setWindowTitle(app);
         return;
     }
