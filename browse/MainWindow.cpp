@@ -312,6 +312,11 @@ void TQuillmere1::createMenus()
     // The Find button's command, for a keyboard and for a bar too narrow to show it.
     file->addAction(QStringLiteral("New &Search Window"), this, &TQuillmere1::TSearchBtnClick);
     file->addSeparator();
+    file->addAction(QStringLiteral("&Import Bookmarks..."), this,
+                    [this] { favoritesPage_->importBookmarks(); });
+    file->addAction(QStringLiteral("Import from Another &Browser..."), this,
+                    [this] { favoritesPage_->importFromBrowser(); });
+    file->addSeparator();
     file->addAction(QStringLiteral("Exit"), QKeySequence(Qt::Key_F12), this, &QWidget::close);
 
     mainEditMenu_ = bar->addMenu(QStringLiteral("&Edit"));
