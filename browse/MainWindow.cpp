@@ -677,11 +677,16 @@ bool TQuillmere1::runStartupSequence()
             Qt::SingleShotConnection);
     connect(&data_, &ProgramData::historyLoaded, this, &TQuillmere1::historyRead,
             Qt::SingleShotConnection);
-    // An options file that cannot be written is not the user's business at start-up.
+    // An options file that cannot be written is not the user's business at start-up; one that
+    // cannot be read is, since it is then left alone.
     data_.loadOptions();
+    if (const auto unread = data_.unreadOptions())
+        ask_.error(*unread);
     applyWindowRect();
     // The colours reach every window through settingsChanged.
     data_.loadColors();
+    if (const auto unread = data_.unreadColors())
+        ask_.error(*unread);
     offlinePage_->prepare(listsPage_->treeView()->width() - 6);
     data_.loadOffline();
     for (const QString &page : Startup::rememberedPages(g))
@@ -689,7 +694,8 @@ bool TQuillmere1::runStartupSequence()
     favoritesPage_->clearLabel();
     listsPage_->clearLabel();
     historyPage_->clearLabel();
-    buttonBar_->LoadButtonBar();
+    if (const auto unread = buttonBar_->LoadButtonBar())
+        ask_.error(*unread);
     closeSplash();
     loadMainPicture();
     for (TChildWin1 *child : browserWindows()) {

@@ -14,6 +14,7 @@ QString AddressBook::path() const
 bool AddressBook::LoadEMailList()
 {
     const TextFile::ReadResult read = TextFile::readLines(path());
+    readError_ = read.error;
     if (!read.exists || read.error)
         return false;
     model_.setStringList(read.lines);
@@ -22,6 +23,8 @@ bool AddressBook::LoadEMailList()
 
 std::optional<QString> AddressBook::SaveEMailList() const
 {
+    if (readError_)
+        return TextFile::unreadRefusal(*readError_);
     return TextFile::writeLines(path(), entries());
 }
 

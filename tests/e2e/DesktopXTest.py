@@ -205,6 +205,31 @@ class DesktopXTest(unittest.TestCase):
             self.assertEqual(again.stop(), 0)
             self.assertEqual(self.session_lines(), ["CLOSED"])
 
+    def history_text(self):
+        with contextlib.suppress(FileNotFoundError):
+            return (self.app_dir / "History.Ini").read_bytes().decode("utf-8", "replace")
+        return ""
+
+    def test_visits_survive_a_kill(self):
+        page = file_url(PAGES / "alpha.htm")
+        with XScreen() as screen:
+            killed = self.start(screen, page)
+            # Written a few seconds after the visit, while the program runs on.
+            wait_until(lambda: page in self.history_text(), 60, "the visit in History.Ini")
+            self.assertEqual(killed.process.poll(), None)
+            killed.stop(signal.SIGKILL)
+            self.assertIn(page, self.history_text())
+
+            again = self.start(screen)
+            wait_until(lambda: (lambda w: w and w[0].startswith("Quillmere") and w[1] < 700)(
+                screen.active_window()), 90, "the question to reopen the lost windows")
+            screen.xdotool("key", "--clearmodifiers", "Return")
+            self.wait_for_session(["RUNNING", page], "the lost window to open again")
+            self.assertEqual(again.stop(), 0)
+            # The first run's visit is still there, now with the second run's.
+            lines = [line for line in self.history_text().split("\r\n") if page in line]
+            self.assertEqual(len(lines), 2, self.history_text())
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
