@@ -3,6 +3,7 @@
 #include "app/Ask.h"
 #include "app/CaseFold.h"
 #include "app/Colors.h"
+#include "app/DisplayText.h"
 #include "app/ProgramData.h"
 #include "app/Startup.h"
 #include "app/TextFile.h"
@@ -832,7 +833,7 @@ void TQuillmere1::OpenPage(const QString &address)
     mdiArea_->addSubWindow(child);
     child->FormShow(address);
     setPictureViewVisible(false);
-    child->setWindowTitle(address);
+    child->setWindowTitle(cutForDisplay(address));
     if (g.ListNavigation)
         child->setTag(9999);
     g.ListNavigation = false;
@@ -846,7 +847,8 @@ void TQuillmere1::connectWindow(TChildWin1 *child)
 {
     connect(child, &TChildWin1::navigationCompleted, this,
             [this, child] { windowNavigated(child); });
-    connect(child, &TChildWin1::statusTextChanged, statusPage_, &QLabel::setText);
+    connect(child, &TChildWin1::statusTextChanged, statusPage_,
+            [this](const QString &text) { statusPage_->setText(cutForDisplay(text)); });
     connect(child, &TChildWin1::loadProgress, this,
             [this, child](int percent) { windowProgress(child, percent); });
     connect(child, &TChildWin1::closing, this, [this, child] { windowClosing(child); });
@@ -922,8 +924,8 @@ void TQuillmere1::selectWindowEntries(TChildWin1 *child)
         return;
     child->setListIndex(node);
     windowList_.selectNode(node);
-    statusPage_->setText(QStringLiteral("        ") + child->LocationName() +
-                         QStringLiteral(" - ") + child->LocationURL());
+    statusPage_->setText(cutForDisplay(QStringLiteral("        ") + child->LocationName() +
+                                       QStringLiteral(" - ") + child->LocationURL()));
 }
 
 void TQuillmere1::ShowHelp(const QString &name)

@@ -224,11 +224,13 @@ class DesktopXTest(unittest.TestCase):
             wait_until(lambda: (lambda w: w and w[0].startswith("Quillmere") and w[1] < 700)(
                 screen.active_window()), 90, "the question to reopen the lost windows")
             screen.xdotool("key", "--clearmodifiers", "Return")
-            self.wait_for_session(["RUNNING", page], "the lost window to open again")
+            # The first run's visit is read and kept, and the second run's joins it.
+            def visits():
+                return [line for line in self.history_text().split("\r\n") if page in line]
+
+            wait_until(lambda: len(visits()) == 2, 60, "the second visit in History.Ini")
             self.assertEqual(again.stop(), 0)
-            # The first run's visit is still there, now with the second run's.
-            lines = [line for line in self.history_text().split("\r\n") if page in line]
-            self.assertEqual(len(lines), 2, self.history_text())
+            self.assertEqual(len(visits()), 2, self.history_text())
 
 
 if __name__ == "__main__":
