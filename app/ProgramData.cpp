@@ -34,6 +34,13 @@ constexpr int HistorySaveDelayMs = 3000;
 
 // The file's bytes and lines, freed once the tree holds its nodes, would otherwise stay with
 // the process: the worker thread's heap keeps what it freed.
+// What the user hears when History.Ini could not be read.
+QString unreadHistory(const QString &error)
+{
+    return TextFile::unreadNotice(error, QStringLiteral("the pages visited in this run are shown "
+                                                        "until Quillmere ends, and not saved."));
+}
+
 void releaseFreedMemory()
 {
 #ifdef __GLIBC__
@@ -183,7 +190,9 @@ std::optional<QString> ProgramData::loadHistory()
     if (error)
         qCWarning(lcHistory, "%s", qPrintable(*error));
     emit historyChanged();
-    return error;
+    if (error)
+        return unreadHistory(*error);
+    return std::nullopt;
 }
 
 std::optional<QString> ProgramData::saveHistory()
@@ -299,11 +308,7 @@ void ProgramData::fillHistory()
     if (error)
         qCWarning(lcHistory, "%s", qPrintable(*error));
     emit historyChanged();
-    emit historyLoaded(
-        error ? TextFile::unreadNotice(*error, QStringLiteral("the pages visited in this run "
-                                                              "are shown until Quillmere "
-                                                              "ends, and not saved."))
-              : QString());
+    emit historyLoaded(error ? unreadHistory(*error) : QString());
 }
 
 void ProgramData::beginLoadingLists()

@@ -3,6 +3,7 @@
 #include "app/SessionFile.h"
 #include "app/TextFile.h"
 #include "buttons/ButtonStore.h"
+#include "lists/ListFormat.h"
 #include "mail/AddressBook.h"
 #include "mail/EMailLog.h"
 #include "organiser/HistoryStore.h"
@@ -82,6 +83,13 @@ QList<Store> stores(Run &run)
              return run.data->buttons().SaveButtonFields(run.data->appDir(), fields);
          },
          "2##http://old.example/\r\n"},
+        {"lists", "WebPageList.INI", TextFile::DataLimit,
+         [data](const QString &dir) { return data(dir).loadLists(); },
+         [&run] {
+             return run.data->lists().WriteListFile(
+                 {TLstRec{QStringLiteral("News"), Change, QString()}});
+         },
+         "Old|@|Kept|@||@|\r\n"},
         {"session", "Session.Ini", TextFile::DataLimit,
          [&run](const QString &dir) {
              run.session = std::make_unique<SessionFile>(dir);
