@@ -232,6 +232,30 @@ class DesktopXTest(unittest.TestCase):
             self.assertEqual(again.stop(), 0)
             self.assertEqual(len(visits()), 2, self.history_text())
 
+    def answer_box(self, screen, what):
+        """Waits for a small box captioned like the program, with the focus, and closes it."""
+        def box():
+            window = screen.active_window()
+            return window and window[0].startswith("Quillmere") and window[1] < 700
+        wait_until(box, 90, what)
+        screen.xdotool("key", "--clearmodifiers", "Return")
+        wait_until(lambda: not box(), 30, "the box to go")
+
+    def test_files_it_cannot_read_are_told_and_left_alone(self):
+        options = self.app_dir / "Options.INI"
+        options.unlink()
+        os.mkfifo(self.app_dir / "pipe")
+        options.symlink_to("pipe")
+        (self.app_dir / "History.Ini").mkdir()
+        with XScreen() as screen:
+            program = self.start(screen, file_url(PAGES / "alpha.htm"))
+            self.answer_box(screen, "the box about Options.INI")
+            self.answer_box(screen, "the box about History.Ini")
+            self.assertEqual(program.stop(), 0)
+        self.assertTrue(options.is_symlink())
+        self.assertTrue((self.app_dir / "pipe").is_fifo())
+        self.assertTrue((self.app_dir / "History.Ini").is_dir())
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
