@@ -6,7 +6,9 @@
 #include "app/TextFile.h"
 #include "buttons/ButtonStore.h"
 #include "lists/ListStore.h"
+#include "mail/VCard.h"
 #include "organiser/Bookmarks.h"
+#include "organiser/BrowserImport.h"
 #include "organiser/HistoryStore.h"
 #include "organiser/OfflineSearch.h"
 #include "organiser/Shortcut.h"
@@ -175,6 +177,22 @@ void webArchive(const QByteArray &bytes)
     TOfflineSearch::pageText(QStringLiteral("page.mht"), bytes, &title);
 }
 
+void vcard(const QByteArray &bytes)
+{
+    for (const VCard::Contact &contact : VCard::parse(bytes).contacts) {
+        require(!contact.addresses.isEmpty(), "vcard: a contact has an address");
+        // Each becomes one line of MailAddr.MLS.
+        for (const QString &text : contact.addresses + QStringList{contact.name})
+            require(!text.contains(u'\n') && !text.contains(u'\r'), "vcard: one line per entry");
+    }
+}
+
+void chromiumBookmarks(const QByteArray &bytes)
+{
+    BrowserImport::Data data;
+    BrowserImport::readChromiumBookmarks(bytes, data);
+}
+
 void buttons(const QByteArray &bytes)
 {
     put(TButtonStore::FileName, bytes);
@@ -204,11 +222,18 @@ void lists(const QByteArray &bytes)
 const std::map<QString, std::function<void(const QByteArray &)>> &table()
 {
     static const std::map<QString, std::function<void(const QByteArray &)>> readers = {
-        {QStringLiteral("text"), text},           {QStringLiteral("options"), options},
-        {QStringLiteral("colors"), colors},       {QStringLiteral("history"), history},
-        {QStringLiteral("shortcut"), shortcut},   {QStringLiteral("bookmarks"), bookmarks},
-        {QStringLiteral("savedpage"), savedPage}, {QStringLiteral("webarchive"), webArchive},
-        {QStringLiteral("buttons"), buttons},     {QStringLiteral("lists"), lists}};
+        {QStringLiteral("text"), text},
+        {QStringLiteral("options"), options},
+        {QStringLiteral("colors"), colors},
+        {QStringLiteral("history"), history},
+        {QStringLiteral("shortcut"), shortcut},
+        {QStringLiteral("bookmarks"), bookmarks},
+        {QStringLiteral("savedpage"), savedPage},
+        {QStringLiteral("webarchive"), webArchive},
+        {QStringLiteral("buttons"), buttons},
+        {QStringLiteral("lists"), lists},
+        {QStringLiteral("vcard"), vcard},
+        {QStringLiteral("chromebookmarks"), chromiumBookmarks}};
     return readers;
 }
 
