@@ -2,6 +2,7 @@
 
 #include "app/Ask.h"
 #include "app/Navigation.h"
+#include "app/TextFile.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -38,6 +39,9 @@ DesktopSession::DesktopSession(QWidget &frame, QMdiArea &windows, const QString 
 
 void DesktopSession::run(const QStringList &addresses)
 {
+    if (const auto error = file_.readError())
+        ask_.error(TextFile::unreadNotice(
+            *error, QStringLiteral("the open windows are not kept for a start after a crash.")));
     // Until the question is answered the old file stays as it is, so a second crash right now
     // still leaves the lost windows to offer.
     if (!lost_.isEmpty() && askToReopen()) {
@@ -79,6 +83,7 @@ void DesktopSession::openFromLaterStart(const QStringList &addresses)
 
 void DesktopSession::finish()
 {
-    if (const auto error = file_.markClosed())
+    // A file left alone because it could not be read was reported at start.
+    if (const auto error = file_.markClosed(); error && !file_.readError())
         qWarning("%s", qPrintable(*error));
 }

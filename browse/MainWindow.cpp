@@ -3,6 +3,7 @@
 #include "app/Ask.h"
 #include "app/CaseFold.h"
 #include "app/Colors.h"
+#include "app/DisplayText.h"
 #include "app/ProgramData.h"
 #include "app/Startup.h"
 #include "app/TextFile.h"
@@ -719,11 +720,16 @@ bool TQuillmere1::runStartupSequence()
             Qt::SingleShotConnection);
     connect(&data_, &ProgramData::historyLoaded, this, &TQuillmere1::historyRead,
             Qt::SingleShotConnection);
-    // An options file that cannot be written is not the user's business at start-up.
+    // An options file that cannot be written is not the user's business at start-up; one that
+    // cannot be read is, since it is then left alone.
     data_.loadOptions();
+    if (const auto unread = data_.unreadOptions())
+        ask_.error(*unread);
     applyWindowRect();
     // The colours reach every window through settingsChanged.
     data_.loadColors();
+    if (const auto unread = data_.unreadColors())
+        ask_.error(*unread);
     offlinePage_->prepare(listsPage_->treeView()->width() - 6);
     data_.loadOffline();
     for (const QString &page : Startup::rememberedPages(g))
@@ -731,7 +737,8 @@ bool TQuillmere1::runStartupSequence()
     favoritesPage_->clearLabel();
     listsPage_->clearLabel();
     historyPage_->clearLabel();
-    buttonBar_->LoadButtonBar();
+    if (const auto unread = buttonBar_->LoadButtonBar())
+        ask_.error(*unread);
     closeSplash();
     loadMainPicture();
     for (TChildWin1 *child : browserWindows()) {
@@ -897,7 +904,7 @@ void TQuillmere1::OpenPage(const QString &address)
     mdiArea_->addSubWindow(child);
     child->FormShow(address);
     setPictureViewVisible(false);
-    child->setWindowTitle(address);
+    child->setWindowTitle(cutForDisplay(address));
     if (g.ListNavigation)
         child->setTag(9999);
     g.ListNavigation = false;
@@ -913,7 +920,7 @@ void TQuillmere1::connectWindow(TChildWin1 *child)
             [this, child] { windowNavigated(child); });
     connect(child, &TChildWin1::statusTextChanged, this, [this, child](const QString &text) {
         if (child == activeBrowserWindow())
-            statusPage_->setText(text);
+            statusPage_->setText(cutForDisplay(text));
     });
     connect(child, &TChildWin1::loadProgress, this,
             [this, child](int percent) { windowProgress(child, percent); });
@@ -994,8 +1001,8 @@ void TQuillmere1::selectWindowEntries(TChildWin1 *child)
         return;
     child->setListIndex(node);
     windowList_.selectNode(node);
-    statusPage_->setText(QStringLiteral("        ") + child->LocationName() +
-                         QStringLiteral(" - ") + child->LocationURL());
+    statusPage_->setText(cutForDisplay(QStringLiteral("        ") + child->LocationName() +
+                                       QStringLiteral(" - ") + child->LocationURL()));
 }
 
 void TQuillmere1::ShowHelp(const QString &name)

@@ -1,6 +1,7 @@
 #include "browse/WebControl.h"
 
 #include "app/Ask.h"
+#include "app/DisplayText.h"
 #include "app/Globals.h"
 #include "app/LocaleFormat.h"
 #include "app/Navigation.h"
@@ -248,7 +249,8 @@ QString TWebControl::LocationName() const
     const bool standIn = title.isEmpty() || title == address.toString() ||
                          title == address.toString(QUrl::RemoveScheme).mid(2) ||
                          (address.isLocalFile() && title == address.fileName());
-    return standIn ? address.toString() : title;
+    // The title keys the window list and the caption: cut once here, they stay in step.
+    return cutForDisplay(standIn ? address.toString() : title);
 }
 
 QString TWebControl::LocationURL() const

@@ -127,9 +127,9 @@ void TButtonBar::showButton(int number)
     button->setToolTip(tip);
 }
 
-void TButtonBar::LoadButtonBar()
+std::optional<QString> TButtonBar::LoadButtonBar()
 {
-    data_.loadButtons();
+    return data_.loadButtons();
 }
 
 void TButtonBar::TButtonClick(int number)

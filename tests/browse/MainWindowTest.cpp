@@ -3,6 +3,7 @@
 #include "FixtureServer.h"
 #include "ProgramUnderTest.h"
 #include "QuietStart.h"
+#include "app/DisplayText.h"
 #include "app/Globals.h"
 #include "app/LastCharPos.h"
 #include "app/TextFile.h"
@@ -10,6 +11,7 @@
 #include "browse/WebControl.h"
 #include "controls/GlowButton.h"
 #include "controls/WindowTabBar.h"
+#include "organiser/HistoryStore.h"
 #include "organiser/OfflinePage.h"
 
 #include <QAbstractItemView>
@@ -64,6 +66,7 @@ private slots:
     void replaceModeWithoutWindowOpensOne();
     void pageWithFramesRegistersOnce();
     void untitledPageShowsItsAddress();
+    void longAddressIsCutForDisplayOnly();
     void twoWindowsWithOneTitle();
     void closingMiddleWindowKeepsOtherEntriesRight();
     void lastCloseShowsPictureView();
@@ -188,6 +191,23 @@ void MainWindowTest::untitledPageShowsItsAddress()
     child = open(server.url("/bare"));
     QCOMPARE(child->LocationName(), server.url("/bare"));
     QCOMPARE(nodeTexts(*window_).last(), server.url("/bare"));
+}
+
+// A title or address of megabytes laid out whole in captions and lists held the interface
+// thread for most of a minute: they show its start, while the history keeps the address whole.
+void MainWindowTest::longAddressIsCutForDisplayOnly()
+{
+    const QString address = fixture("untitled.htm") + "#" + QString(200000, u'a');
+    TChildWin1 *child = open(address);
+    QTRY_COMPARE_WITH_TIMEOUT(child->LocationURL(), address, kLoadTimeout);
+    QVERIFY(child->windowTitle().size() <= DisplayLimit);
+    QVERIFY(child->windowTitle().endsWith(QChar(0x2026)));
+    QCOMPARE(nodeTexts(*window_), QStringList{child->windowTitle()});
+    QVERIFY(window_->windowTitle().size() <= DisplayLimit + 20);
+    const auto recorded = [&] {
+        return program_->data.history().fileLines().join(u'\n').contains(address);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(recorded(), kLoadTimeout);
 }
 
 void MainWindowTest::twoWindowsWithOneTitle()

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -25,6 +26,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <sys/stat.h>
 
 namespace {
 
@@ -271,6 +273,24 @@ private slots:
         QCOMPARE(data_->buttons().ButtonAddress(3), QStringLiteral("https://three.example/"));
         QVERIFY(!data_->buttons().isAssigned(4));
         QVERIFY(QDir(appDir_.path()).rmdir(TButtonStore::FileName));
+    }
+
+    // A file the dialog could not read is never replaced by the 34 fields: the user hears why
+    // when the dialog shows, and Save says it did not write.
+    void unreadFileIsToldAndNeverSavedOver()
+    {
+        const QString path = appDir_.filePath(TButtonStore::FileName);
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+        open();
+        QCOMPARE(ask_.errors.size(), 1);
+        QVERIFY(ask_.errors.first().contains(TButtonStore::FileName));
+        typeInto(4, QStringLiteral("https://four.example/"));
+        QTest::mouseClick(dialog_->findChild<TGlowButton *>("OKBtn1"), Qt::LeftButton);
+        QCOMPARE(ask_.errors.size(), 2);
+        QVERIFY(ask_.errors.last().contains(QStringLiteral("Not saved")));
+        QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+        QCOMPARE(dialog_->field(4)->text(), QStringLiteral("https://four.example/"));
+        QVERIFY(QFile::remove(path));
     }
 
     void cancelThenShowAgain()
