@@ -50,10 +50,12 @@ void SetDefaultColors(TGlobals &g)
     g.ButtonTextColor = Black;
 }
 
-bool LoadColors(const QString &path, TGlobals &g)
+bool LoadColors(const QString &path, TGlobals &g, std::optional<QString> *readError)
 {
     const TextFile::ReadResult file =
         TextFile::readLines(existingSpelling(path), TextFile::SettingsLimit);
+    if (readError)
+        *readError = file.error;
     if (!file.exists || file.error)
         return false;
     ValueReader in(file.lines);

@@ -24,8 +24,9 @@ inline constexpr auto FileName = "Colors.Ini";
 // Leaves ToolbarEndColor as it is: it has no default.
 void SetDefaultColors(TGlobals &g);
 // True when all 21 lines were read; a missing file or a bad number stops quietly, keeping the
-// colours read so far and the previous values of the rest.
-bool LoadColors(const QString &path, TGlobals &g);
+// colours read so far and the previous values of the rest. A file that exists but cannot be read
+// at all sets readError, when given.
+bool LoadColors(const QString &path, TGlobals &g, std::optional<QString> *readError = nullptr);
 std::optional<QString> SaveColors(const QString &path, const TGlobals &g);
 
 } // namespace Colors

@@ -22,11 +22,14 @@ void SetDefaultOptions(TGlobals &g)
 
 bool LoadOptions(const QString &path, TGlobals &g, MainWindowRect &rect)
 {
-    g.LastPage.clear();
-    const TextFile::ReadResult file = TextFile::readLines(path, TextFile::SettingsLimit);
-    if (!file.exists || file.error)
-        return false;
-    ValueReader in(file.lines);
+    return load(path, g, rect).complete;
+}
+
+namespace {
+
+bool readValues(const QStringList &lines, TGlobals &g, MainWindowRect &rect)
+{
+    ValueReader in(lines);
     in.readText(g.StartPage);
     in.readText(g.LastPage);
     in.readText(g.SearchPage);
@@ -57,8 +60,22 @@ bool LoadOptions(const QString &path, TGlobals &g, MainWindowRect &rect)
     return complete;
 }
 
-std::optional<QString> SaveOptions(const QString &path, const TGlobals &g,
-                                   const MainWindowRect &rect)
+} // namespace
+
+LoadResult load(const QString &path, TGlobals &g, MainWindowRect &rect)
+{
+    g.LastPage.clear();
+    TextFile::ReadResult file = TextFile::readLines(path, TextFile::SettingsLimit);
+    LoadResult result;
+    result.readError = std::move(file.error);
+    if (!file.exists || result.readError)
+        return result;
+    result.complete = readValues(file.lines, g, rect);
+    result.lines = std::move(file.lines);
+    return result;
+}
+
+QStringList fileLines(const TGlobals &g, const MainWindowRect &rect)
 {
     auto flag = [](bool on) { return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); };
     QStringList lines{g.StartPage, g.LastPage, g.SearchPage, g.MainPicture};
@@ -71,7 +88,13 @@ std::optional<QString> SaveOptions(const QString &path, const TGlobals &g,
     lines << flag(g.BoldText) << flag(g.GridLines) << flag(g.MaximizeWindows) << flag(g.StartTips);
     if (rect.Maximized)
         lines << flag(true);
-    return TextFile::writeLines(path, lines);
+    return lines;
+}
+
+std::optional<QString> SaveOptions(const QString &path, const TGlobals &g,
+                                   const MainWindowRect &rect)
+{
+    return TextFile::writeLines(path, fileLines(g, rect));
 }
 
 } // namespace Options

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The main window's rectangle as Options.INI keeps it (height before width).
@@ -21,9 +22,22 @@ struct MainWindowRect
 namespace Options {
 
 void SetDefaultOptions(TGlobals &g);
+struct LoadResult
+{
+    // Read through line 27 without an error.
+    bool complete = false;
+    // Set when the file exists but could not be read at all (a folder, a device, too big):
+    // writing the options in force over it would lose the user's file.
+    std::optional<QString> readError;
+    // The lines as read, to tell whether a save would change anything.
+    QStringList lines;
+};
+LoadResult load(const QString &path, TGlobals &g, MainWindowRect &rect);
 // True when the file was read through line 27 without an error; false when it is missing or
 // reading stopped (what was read before stays).
 bool LoadOptions(const QString &path, TGlobals &g, MainWindowRect &rect);
+// The file's lines for the options in force.
+QStringList fileLines(const TGlobals &g, const MainWindowRect &rect);
 // Writes atomically; a failure leaves the old file whole and is reported to no one but the
 // caller.
 std::optional<QString> SaveOptions(const QString &path, const TGlobals &g,

@@ -15,6 +15,7 @@
 #include "organiser/OfflineStore.h"
 
 #include <QFutureWatcher>
+#include <QPromise>
 #include <QTimer>
 #include <utility>
 
@@ -28,8 +29,18 @@ namespace {
 // so a page that is loading meanwhile is never held up for long.
 constexpr int HistoryBatch = 4000;
 
+// How long after a change to the history it is written: at most what a crash loses.
+constexpr int HistorySaveDelayMs = 3000;
+
 // The file's bytes and lines, freed once the tree holds its nodes, would otherwise stay with
 // the process: the worker thread's heap keeps what it freed.
+// What the user hears when History.Ini could not be read.
+QString unreadHistory(const QString &error)
+{
+    return TextFile::unreadNotice(error, QStringLiteral("the pages visited in this run are shown "
+                                                        "until Quillmere ends, and not saved."));
+}
+
 void releaseFreedMemory()
 {
 #ifdef __GLIBC__
@@ -51,6 +62,11 @@ ProgramData::ProgramData(TGlobals &globals, const QString &appDir, QObject *pare
 {
     globals_.AppDir = appDir;
     offline_->setFolder(webPagesDir());
+    historySaveTimer_.setSingleShot(true);
+    historySaveTimer_.setInterval(HistorySaveDelayMs);
+    connect(&historySaveTimer_, &QTimer::timeout, this, &ProgramData::saveHistoryInBackground);
+    // One write at a time, in the order asked for.
+    historyWriter_.setMaxThreadCount(1);
 }
 
 ProgramData::~ProgramData()
@@ -81,11 +97,19 @@ std::optional<QString> ProgramData::prepareFolder()
 std::optional<QString> ProgramData::loadOptions()
 {
     const QString path = filePath(QStringLiteral("Options.INI"));
-    const bool complete = Options::LoadOptions(path, globals_, rect_);
+    Options::LoadResult read = Options::load(path, globals_, rect_);
     optionsLoaded_ = true;
+    unreadOptions_.reset();
+    optionsOnDisk_ = std::move(read.lines);
+    if (read.readError) {
+        unreadOptions_ = TextFile::unreadNotice(
+            *read.readError, QStringLiteral("the options of this run are lost when Quillmere "
+                                            "ends."));
+        qCWarning(lcBrowse, "%s", qPrintable(*read.readError));
+    }
     emit optionsChanged();
-    if (complete)
-        return std::nullopt;
+    if (read.complete || unreadOptions_)
+        return unreadOptions_;
     return saveOptions();
 }
 
@@ -93,17 +117,32 @@ std::optional<QString> ProgramData::saveOptions()
 {
     if (!optionsLoaded_)
         return std::nullopt;
+    if (unreadOptions_)
+        return TextFile::unreadRefusal(*unreadOptions_);
+    const QStringList lines = Options::fileLines(globals_, rect_);
+    if (lines == optionsOnDisk_)
+        return std::nullopt;
     const auto error =
         Options::SaveOptions(filePath(QStringLiteral("Options.INI")), globals_, rect_);
     if (error)
         qCWarning(lcBrowse, "Options not saved: %s", qPrintable(*error));
+    else
+        optionsOnDisk_ = lines;
     return error;
 }
 
 bool ProgramData::loadColors()
 {
+    std::optional<QString> readError;
     const bool complete =
-        Colors::LoadColors(filePath(QString::fromLatin1(Colors::FileName)), globals_);
+        Colors::LoadColors(filePath(QString::fromLatin1(Colors::FileName)), globals_, &readError);
+    unreadColors_.reset();
+    if (readError) {
+        unreadColors_ = TextFile::unreadNotice(
+            *readError, QStringLiteral("colours chosen in this run are used until Quillmere "
+                                       "ends, and not saved."));
+        qCWarning(lcBrowse, "%s", qPrintable(*readError));
+    }
     emit colorsChanged();
     emit settingsChanged();
     return complete;
@@ -111,6 +150,8 @@ bool ProgramData::loadColors()
 
 std::optional<QString> ProgramData::saveColors()
 {
+    if (unreadColors_)
+        return TextFile::unreadRefusal(*unreadColors_);
     const auto error =
         Colors::SaveColors(filePath(QString::fromLatin1(Colors::FileName)), globals_);
     if (error)
@@ -149,15 +190,86 @@ std::optional<QString> ProgramData::loadHistory()
     if (error)
         qCWarning(lcHistory, "%s", qPrintable(*error));
     emit historyChanged();
-    return error;
+    if (error)
+        return unreadHistory(*error);
+    return std::nullopt;
 }
 
 std::optional<QString> ProgramData::saveHistory()
 {
+    historySaveTimer_.stop();
+    finishHistoryWrite();
+    if (historyVersion_ != 0 && !globals_.HistoryChanged)
+        return std::nullopt;
+    const quint64 version = historyVersion_;
     const auto error = history_->SaveHistory(filePath(THistoryStore::FileName));
     if (error)
         qCWarning(lcHistory, "History not saved: %s", qPrintable(*error));
+    else if (version == historyVersion_)
+        globals_.HistoryChanged = false;
     return error;
+}
+
+void ProgramData::historyChangedNow()
+{
+    ++historyVersion_;
+    if (!historySaveTimer_.isActive())
+        historySaveTimer_.start();
+}
+
+void ProgramData::saveHistoryInBackground()
+{
+    // Taking the file's pages now would finish the load on this thread; a write in progress
+    // is let end first. Either way the save comes a little later.
+    if (history_->loading() || historyWrite_.isRunning()) {
+        historySaveTimer_.start();
+        return;
+    }
+    finishHistoryWrite();
+    // A file that could not be read is not written over; the user was told at the load.
+    if (!globals_.HistoryChanged || history_->loadError())
+        return;
+    const quint64 version = historyVersion_;
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    historyWrite_ = promise->future();
+    historyWriteVersion_ = version;
+    promise->start();
+    historyWriter_.start(
+        [promise, path = filePath(THistoryStore::FileName), bytes = history_->fileBytes()] {
+            promise->addResult(TextFile::writeBytes(path, bytes));
+            promise->finish();
+        });
+    auto *watcher = new QFutureWatcher<std::optional<QString>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        finishHistoryWrite();
+    });
+    watcher->setFuture(historyWrite_);
+}
+
+void ProgramData::finishHistoryWrite()
+{
+    if (historyWrite_.isCanceled() || !historyWrite_.isStarted())
+        return;
+    historyWrite_.waitForFinished();
+    const std::optional<QString> error = historyWrite_.result();
+    historyWrite_ = QFuture<std::optional<QString>>();
+    historyWritten(historyWriteVersion_, error);
+}
+
+void ProgramData::historyWritten(quint64 version, const std::optional<QString> &error)
+{
+    if (!error) {
+        lastHistoryWriteError_.reset();
+        if (version == historyVersion_)
+            globals_.HistoryChanged = false;
+        return;
+    }
+    // Tried again at the next change and at the end, which tells the user; the log hears of
+    // each reason once.
+    if (error != lastHistoryWriteError_)
+        qCWarning(lcHistory, "History not saved: %s", qPrintable(*error));
+    lastHistoryWriteError_ = error;
 }
 
 void ProgramData::addTodayNode()
@@ -196,7 +308,7 @@ void ProgramData::fillHistory()
     if (error)
         qCWarning(lcHistory, "%s", qPrintable(*error));
     emit historyChanged();
-    emit historyLoaded(error.value_or(QString()));
+    emit historyLoaded(error ? unreadHistory(*error) : QString());
 }
 
 void ProgramData::beginLoadingLists()
@@ -260,10 +372,16 @@ bool ProgramData::loadingFiles() const
     return listsLoading_ || history_->loading();
 }
 
-void ProgramData::loadButtons()
+std::optional<QString> ProgramData::loadButtons()
 {
-    buttons_->LoadButtonBar(appDir_);
+    const auto error = buttons_->LoadButtonBar(appDir_);
+    if (error)
+        qCWarning(lcButtons, "%s", qPrintable(*error));
     emit buttonsChanged();
+    if (!error)
+        return std::nullopt;
+    return TextFile::unreadNotice(*error,
+                                  QStringLiteral("buttons assigned in this run are not saved."));
 }
 
 void ProgramData::loadOffline()
@@ -276,6 +394,7 @@ void ProgramData::RecordVisit(const QString &title, const QString &address)
     if (!history_->RecordVisit(title, address))
         return;
     globals_.HistoryChanged = true;
+    historyChangedNow();
     emit historyChanged();
 }
 
@@ -308,5 +427,7 @@ void ProgramData::noteButtonsChanged()
 
 void ProgramData::noteHistoryChanged()
 {
+    if (globals_.HistoryChanged)
+        historyChangedNow();
     emit historyChanged();
 }

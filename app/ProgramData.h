@@ -7,6 +7,8 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -54,17 +56,29 @@ public:
 
     // Start-up: AppDir set and AppDir/WebPages made when missing.
     std::optional<QString> prepareFolder();
-    // Options.INI; when it is missing or unreadable the options in force are written at once,
-    // and that write's failure is what comes back.
+    // Options.INI; when it is missing or stops at a bad value the options in force are written
+    // at once, and that write's failure is what comes back. A file that exists but cannot be
+    // read at all is never written over in this run: what comes back then is the notice for
+    // the user, also kept in unreadOptions().
     std::optional<QString> loadOptions();
+    std::optional<QString> unreadOptions() const { return unreadOptions_; }
     // Nothing is written before the options were read: the user's file would become defaults.
+    // A file that already holds these options is not written again.
     std::optional<QString> saveOptions();
+    // Colors.Ini; a file that exists but cannot be read is never written over in this run, and
+    // unreadColors() holds the notice for the user.
     bool loadColors();
+    std::optional<QString> unreadColors() const { return unreadColors_; }
     std::optional<QString> saveColors();
     std::optional<QString> loadLists();
     std::optional<QString> saveListDetails();
     std::optional<QString> loadHistory();
+    // Writes History.Ini now, after any save in progress, unless it already holds every
+    // change (HistoryChanged is cleared by a save that holds them all).
     std::optional<QString> saveHistory();
+    // A change to the history is written a few seconds later on a thread of its own, so
+    // that a crash loses at most those seconds.
+    void setHistorySaveDelay(int milliseconds) { historySaveTimer_.setInterval(milliseconds); }
     void addTodayNode();
     // Start-up: History.Ini and the list files are read on worker threads once the first page
     // is in, and the trees then fill a batch at a time. historyLoaded and listsLoaded
@@ -79,7 +93,9 @@ public:
     // same, and a visit recorded meanwhile waits for the history's load.
     void holdTreeFilling();
     void releaseTreeFilling();
-    void loadButtons();
+    // WebButtons.Ini into the bar; the notice for the user when the file exists but cannot be
+    // read (the store then writes nothing over it).
+    std::optional<QString> loadButtons();
     void loadOffline();
 
     // A browser window's completed document, under that window's own title and address: the
@@ -109,6 +125,10 @@ signals:
     void listsLoaded(const QString &error);
 
 private:
+    void historyChangedNow();
+    void saveHistoryInBackground();
+    void historyWritten(quint64 version, const std::optional<QString> &error);
+    void finishHistoryWrite();
     void fillHistory();
     void finishListsLoad();
     void historyRead();
@@ -118,6 +138,9 @@ private:
     QString appDir_;
     MainWindowRect rect_;
     bool optionsLoaded_ = false;
+    std::optional<QString> unreadOptions_;
+    QStringList optionsOnDisk_;
+    std::optional<QString> unreadColors_;
     std::unique_ptr<THistoryStore> history_;
     std::unique_ptr<TListStore> lists_;
     std::unique_ptr<TButtonStore> buttons_;
@@ -131,4 +154,11 @@ private:
     std::unique_ptr<EMailLog> emailLog_;
     std::unique_ptr<PasswordStore> passwords_;
     std::unique_ptr<MailSession> mailSession_;
+    // Each change to the history counts up; a save knows which changes it holds.
+    quint64 historyVersion_ = 0;
+    QTimer historySaveTimer_;
+    QThreadPool historyWriter_;
+    QFuture<std::optional<QString>> historyWrite_;
+    quint64 historyWriteVersion_ = 0;
+    std::optional<QString> lastHistoryWriteError_;
 };

@@ -26,10 +26,14 @@ QString SessionFile::path() const
     return TextFile::resolveNoCase(appDir_, fileName());
 }
 
-QStringList SessionFile::lostAddresses() const
+QStringList SessionFile::lostAddresses()
 {
     const TextFile::ReadResult file = TextFile::readLines(path());
-    if (file.lines.isEmpty() || CaseFold::upper(file.lines.first().trimmed()) != runningState)
+    readError_ = file.error;
+    const QString state =
+        file.lines.isEmpty() ? QString() : CaseFold::upper(file.lines.first().trimmed());
+    closedOnDisk_ = state == closedState && file.lines.size() == 1;
+    if (state != runningState)
         return {};
     QStringList addresses;
     for (qsizetype i = 1; i < file.lines.size(); ++i) {
@@ -42,7 +46,9 @@ QStringList SessionFile::lostAddresses() const
 
 void SessionFile::setAddresses(const QStringList &addresses)
 {
-    if (closed_)
+    if (closed_ || readError_)
+        return;
+    if (closedOnDisk_ && addresses.isEmpty() && !written_)
         return;
     pending_ = addresses;
     dirty_ = true;
@@ -76,6 +82,10 @@ std::optional<QString> SessionFile::markClosed()
 {
     closed_ = true;
     spacing_.stop();
+    if (readError_)
+        return TextFile::unreadRefusal(*readError_);
+    if (closedOnDisk_ && !written_)
+        return std::nullopt;
     return write(closedState, {});
 }
 

@@ -18,7 +18,10 @@ public:
     QString path() const;
 
     // The windows a run left open when it ended without closing in order; empty otherwise.
-    QStringList lostAddresses() const;
+    // A file that exists but cannot be read is left as it is for the whole run: readError()
+    // then says why, and nothing is written.
+    QStringList lostAddresses();
+    std::optional<QString> readError() const { return readError_; }
 
     // The windows open now. The first call writes at once; later changes are written at most
     // once a second, the last one always.
@@ -42,6 +45,10 @@ private:
     QStringList pending_;
     std::optional<QStringList> written_;
     std::optional<QString> lastError_;
+    std::optional<QString> readError_;
+    // The file read at start said the last run closed in order: a run that never opens a
+    // window has nothing to write.
+    bool closedOnDisk_ = false;
     bool dirty_ = false;
     bool closed_ = false;
     QTimer spacing_;

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,6 +78,48 @@ QByteArray readUpTo(QFile &file, qint64 size, qint64 limit)
 QString writeError(const QString &path, const QString &reason)
 {
     return QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString systemReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The file a save of path goes to: path itself, or the file its links finally name (people
+// keep settings in linked folders). A save replaces that file by renaming a new one over it,
+// which would turn a device, a pipe or a folder into a text file: anything but an ordinary
+// file, or nothing yet, is refused.
+std::optional<QString> saveTarget(const QString &path, QString *target)
+{
+    constexpr int MaxLinks = 40; // as the system itself follows them
+    QString current = path;
+    for (int links = 0; links <= MaxLinks; ++links) {
+        struct stat info = {};
+        if (::lstat(QFile::encodeName(current).constData(), &info) != 0) {
+            if (errno != ENOENT)
+                return writeError(path, systemReason());
+            *target = current;
+            return std::nullopt;
+        }
+        if (S_ISREG(info.st_mode)) {
+            *target = current;
+            return std::nullopt;
+        }
+        if (S_ISDIR(info.st_mode))
+            return writeError(path, QStringLiteral("it is a folder, not a file"));
+        if (!S_ISLNK(info.st_mode))
+            return writeError(
+                path, QStringLiteral("it is not an ordinary file (a pipe, a device or a socket), "
+                                     "so it is left as it is"));
+        char link[PATH_MAX];
+        const ssize_t size =
+            ::readlink(QFile::encodeName(current).constData(), link, sizeof(link) - 1);
+        if (size < 0)
+            return writeError(path, systemReason());
+        const QString linked = QFile::decodeName(QByteArray(link, size));
+        current = QDir::cleanPath(QFileInfo(current).dir().filePath(linked));
+    }
+    return writeError(path, QStringLiteral("too many symbolic links"));
 }
 
 } // namespace
@@ -169,6 +212,18 @@ ReadResult readLines(const QString &path, qint64 limit)
     return result;
 }
 
+QString unreadNotice(const QString &readError, const QString &keeping)
+{
+    return readError +
+           QStringLiteral("\n\nThe file is left as it is and nothing is saved over it: ") + keeping;
+}
+
+QString unreadRefusal(const QString &readError)
+{
+    return QStringLiteral("Not saved, so that a file that could not be read is not replaced.\n") +
+           readError;
+}
+
 std::optional<QString> writeLines(const QString &path, const QStringList &lines)
 {
     QByteArray bytes;
@@ -188,7 +243,10 @@ std::optional<QString> writeLines(const QString &path, const QStringList &lines)
 
 std::optional<QString> writeBytes(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
+    QString target;
+    if (auto refused = saveTarget(path, &target))
+        return refused;
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return writeError(path, file.errorString());
     // A short file only reaches Qt's buffer here, and commit() renames even when the flush

@@ -63,12 +63,20 @@ BytesResult readBytes(const QString &path, qint64 limit = DataLimit);
 // readBytes, split into lines.
 ReadResult readLines(const QString &path, qint64 limit = DataLimit);
 
+// What a store tells the user once when its file exists but could not be read: the reason, that
+// the file is left as it is, and what happens to this run's changes (keeping).
+QString unreadNotice(const QString &readError, const QString &keeping);
+// What a save of such a file says instead of writing over it.
+QString unreadRefusal(const QString &readError);
+
 // Writes lines as UTF-8, each ended by CR LF (a line break inside a line becomes a blank),
 // atomically: after a failure the old file is still whole. Returns the error text, or nothing on
 // success.
 std::optional<QString> writeLines(const QString &path, const QStringList &lines);
 // Writes bytes as they are, atomically and synced to the disk. On failure the old file is
-// untouched and the text says why, in the system's words ("No space left on device").
+// untouched and the text says why, in the system's words ("No space left on device"). A
+// symbolic link is written through to the ordinary file it names; a path that is, or links
+// to, anything else (a folder, a pipe, a device) is refused and left as it is.
 std::optional<QString> writeBytes(const QString &path, const QByteArray &bytes);
 
 // The path of the entry called name in dir, matching the name without regard to ASCII case;

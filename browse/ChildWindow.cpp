@@ -14,7 +14,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QToolBar>
 #include <QUrl>
@@ -40,12 +42,38 @@ QString fileNameFromTitle(const QString &title)
     return name.isEmpty() ? QStringLiteral("page") : name;
 }
 
+// A maximised page window keeps its own title bar inside the client area. Otherwise the frame
+// hosts its buttons in the menu bar and rewrites the frame's caption as "frame - [page]",
+// which showed the page's title twice, and once more with the program's name.
+class KeepTitleBarStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_Workspace_FillSpaceOnMaximize)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle *keepTitleBarStyle()
+{
+    static auto *style = [] {
+        auto *made = new KeepTitleBarStyle;
+        made->setParent(qApp);
+        return made;
+    }();
+    return style;
+}
+
 } // namespace
 
 TChildWin1::TChildWin1(ProgramData &data, Ask &ask, QComboBox &addressBox, QWidget *parent)
     : QMdiSubWindow(parent), data_(data), ask_(ask), addressBox_(addressBox)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setStyle(keepTitleBarStyle());
     setWindowIcon(ThemeIcon::themed("text-html", QStyle::SP_FileIcon));
     auto *content = new QWidget(this);
     auto *layout = new QVBoxLayout(content);
@@ -195,7 +223,10 @@ void TChildWin1::WebBrowser1NavigateComplete2()
     // The caption follows the title even when the title did not change since the last page.
     WebBrowser1TitleChange();
     emit statusTextChanged(LocationName() + QStringLiteral(" - ") + LocationURL());
-    takeCurrentPage();
+    // A window behind others that moves on (a slide show, a page changing its address) does not
+    // take the current page, nor the last page, from the one the user is looking at.
+    if (!mdiArea() || mdiArea()->activeSubWindow() == this)
+        takeCurrentPage();
     emit navigationCompleted(LocationName(), LocationURL());
 }
 

@@ -73,7 +73,7 @@ signals:
     void loadProgress(int percent);
     // Only once the file is written.
     void pageSaved(const QString &title, const QString &path);
-    void popupBlocked(const QString &host);
+    void popupBlocked(const QString &host, const QString &address);
     // Emitted while the window still holds its list entries, before it goes.
     void closing();
 

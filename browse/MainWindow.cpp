@@ -3,9 +3,11 @@
 #include "app/Ask.h"
 #include "app/CaseFold.h"
 #include "app/Colors.h"
+#include "app/DisplayText.h"
 #include "app/ProgramData.h"
 #include "app/Startup.h"
 #include "app/TextFile.h"
+#include "app/TypedAddress.h"
 #include "browse/ChildWindow.h"
 #include "browse/Downloads.h"
 #include "browse/PopupPolicy.h"
@@ -14,6 +16,7 @@
 #include "buttons/ButtonBarDrops.h"
 #include "buttons/PageDrop.h"
 #include "controls/ClockPanel.h"
+#include "controls/FlowStrip.h"
 #include "controls/GlowButton.h"
 #include "controls/SchemeFollower.h"
 #include "controls/ShellList.h"
@@ -65,6 +68,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 TQuillmere1 *Quillmere1 = nullptr;
 
@@ -72,6 +76,16 @@ namespace {
 
 // Titles are the page's to choose; a frame caption this long would only slow the task bar.
 constexpr int kCaptionLimit = 300;
+
+// Long enough to read a notice in the status bar before the page's own texts return.
+constexpr int kStatusNoticeMs = 6000;
+
+// How many different blocked pop-ups of one site are opened when the user allows it.
+constexpr int kBlockedPopupsKept = 5;
+
+// What a tiled window keeps of its page below its bars, at the least, and its least width.
+constexpr int kLeastPageHeight = 80;
+constexpr int kLeastPageWidth = 240;
 
 // The rectangle moved (and shrunk if need be) onto the screen under its centre, or else the
 // nearest one.
@@ -296,6 +310,8 @@ void TQuillmere1::createMenus()
                     &TQuillmere1::TNewWinBtnClick);
     file->addAction(QStringLiteral("&Open File"), QKeySequence(Qt::CTRL | Qt::Key_O), this,
                     &TQuillmere1::OpenFile1Click);
+    // The Find button's command, for a keyboard and for a bar too narrow to show it.
+    file->addAction(QStringLiteral("New &Search Window"), this, &TQuillmere1::TSearchBtnClick);
     file->addSeparator();
     file->addAction(QStringLiteral("&Import Bookmarks..."), this,
                     [this] { favoritesPage_->importBookmarks(); });
@@ -358,6 +374,19 @@ void TQuillmere1::createMenus()
                     << windowMenu_->addAction(QStringLiteral("&Tile Vertically"), this,
                                               [this] { tileWindows(Qt::Vertical); });
     connect(windowMenu_, &QMenu::aboutToShow, this, &TQuillmere1::updateWindowMenu);
+    // Ctrl+W closes the active window through its own menu; Ctrl+F4 is the other key people
+    // know for it.
+    // Where the desktop's own close key is Ctrl+F4 already, the window's menu has it.
+    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+    if (!QKeySequence::keyBindings(QKeySequence::Close).contains(ctrlF4)) {
+        auto *closeWindow = new QAction(QStringLiteral("Close Window"), this);
+        closeWindow->setShortcut(ctrlF4);
+        connect(closeWindow, &QAction::triggered, this, [this] {
+            if (TChildWin1 *child = activeBrowserWindow())
+                child->close();
+        });
+        addAction(closeWindow);
+    }
     updateWindowMenu();
 
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
@@ -375,7 +404,7 @@ TGlowButton *TQuillmere1::addToolButton(const QString &caption, const QString &h
                                         const char *icon, int fallback,
                                         void (TQuillmere1::*handler)())
 {
-    auto *button = new TGlowButton(mainToolBar_);
+    auto *button = new TGlowButton(toolStrip_);
     button->setText(caption);
     button->setToolTip(hint);
     button->setIcon(ThemeIcon::themed(icon, fallback));
@@ -383,7 +412,7 @@ TGlowButton *TQuillmere1::addToolButton(const QString &caption, const QString &h
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     if (handler)
         connect(button, &TGlowButton::clicked, this, handler);
-    mainToolBar_->addWidget(button);
+    toolStrip_->addWidget(button);
     toolButtons_.append(button);
     return button;
 }
@@ -394,14 +423,18 @@ void TQuillmere1::createMainToolBar()
     mainToolBar_->setObjectName(QStringLiteral("MainToolBar"));
     mainToolBar_->setMovable(false);
     mainToolBar_->setIconSize(QSize(16, 16));
-    mainToolBar_->setFixedHeight(44);
+    // Controls that do not fit the width go to a second row instead of being cut: at the
+    // designed width with bold type, at 900 pixels or at a doubled scale.
+    mainToolBar_->setMinimumHeight(44);
+    toolStrip_ = new TFlowStrip(mainToolBar_);
+    toolStrip_->setObjectName(QStringLiteral("MainToolStrip"));
 
-    mainToolBar_->addWidget(buttonBar_->toggleButton());
+    toolStrip_->addWidget(buttonBar_->toggleButton());
     addToolButton(QStringLiteral("New"), QStringLiteral("Open Web Page in a New Window"),
                   "window-new", QStyle::SP_FileIcon, &TQuillmere1::TNewWinBtnClick);
     addToolButton(QStringLiteral("Home"), QStringLiteral("Go to Home Page"), "go-home",
                   QStyle::SP_DirHomeIcon, &TQuillmere1::THomeBtnClick);
-    mainToolBar_->addSeparator();
+    toolStrip_->addSeparator();
     TGlowButton *addFavorite =
         addToolButton(QStringLiteral("Add"), QStringLiteral("Add to Favorites"), "bookmark-new",
                       QStyle::SP_DialogYesButton, nullptr);
@@ -412,9 +445,9 @@ void TQuillmere1::createMainToolBar()
                       QStyle::SP_FileDialogNewFolder, nullptr);
     addToList->setObjectName(QStringLiteral("TAddListBtn"));
     connect(addToList, &TGlowButton::clicked, listsPage_, &TListsPage::AddToCurrentList);
-    mainToolBar_->addWidget(buttonBar_->addButton());
+    toolStrip_->addWidget(buttonBar_->addButton());
     buttonBar_->addButton()->setEnabled(true);
-    mainToolBar_->addSeparator();
+    toolStrip_->addSeparator();
     TSwitchBtn = addToolButton(
         QStringLiteral("Switch"),
         QStringLiteral("Switch Between using the Current Page Window or Create a New Window"),
@@ -423,9 +456,9 @@ void TQuillmere1::createMainToolBar()
     const QIcon bulb = bitmap(data_, QStringLiteral("BulbOn.Bmp"));
     if (!bulb.isNull())
         TSwitchBtn->setIcon(bulb);
-    mainToolBar_->addSeparator();
+    toolStrip_->addSeparator();
 
-    CMBADDR = new QComboBox(mainToolBar_);
+    CMBADDR = new QComboBox(toolStrip_);
     CMBADDR->setObjectName(QStringLiteral("CMBADDR"));
     CMBADDR->setEditable(true);
     CMBADDR->setInsertPolicy(QComboBox::NoInsert);
@@ -453,26 +486,27 @@ void TQuillmere1::createMainToolBar()
             child->RefreshBtnClick();
     });
     addAction(reload);
-    mainToolBar_->addWidget(CMBADDR);
+    toolStrip_->addWidget(CMBADDR);
     windowList_.attach(TreeView1, CMBADDR);
-    mainToolBar_->addSeparator();
+    toolStrip_->addSeparator();
     addToolButton(QStringLiteral("Go"), QStringLiteral("Go to Web Page"), "go-jump",
                   QStyle::SP_CommandLink, &TQuillmere1::TGoBtnClick);
-    mainToolBar_->addSeparator();
+    toolStrip_->addSeparator();
     addToolButton(QString(), QStringLiteral("Previous Window"), "go-previous", QStyle::SP_ArrowLeft,
                   &TQuillmere1::TPrevBtnClick);
     addToolButton(QString(), QStringLiteral("Next Window"), "go-next", QStyle::SP_ArrowRight,
                   &TQuillmere1::TNextBtnClick);
-    mainToolBar_->addSeparator();
+    toolStrip_->addSeparator();
     TGlowButton *mailButton =
         addToolButton(QStringLiteral("Mail"), QStringLiteral("Send and Receive EMail"),
                       "mail-send-receive", QStyle::SP_DriveNetIcon, nullptr);
     connect(mailButton, &TGlowButton::clicked, this, [this] { openMail(QStringLiteral("S")); });
     addToolButton(QStringLiteral("Find"), QStringLiteral("New Search Window"), "edit-find",
                   QStyle::SP_FileDialogContentsView, &TQuillmere1::TSearchBtnClick);
-    mainToolBar_->addSeparator();
+    toolStrip_->addSeparator();
     addToolButton(QStringLiteral("Help"), QStringLiteral("Help Table of Contents"), "help-contents",
                   QStyle::SP_DialogHelpButton, &TQuillmere1::THelpBtnClick);
+    mainToolBar_->addWidget(toolStrip_);
 }
 
 void TQuillmere1::createSidePanel()
@@ -617,6 +651,10 @@ void TQuillmere1::createStatusBar()
     connect(allowPopups_, &QToolButton::clicked, this, [this] {
         PopupPolicy::allow(blockedHost_);
         allowPopups_->hide();
+        // What the site tried to open is what the user allowed: it opens now, each address once.
+        const QStringList blocked = std::exchange(blockedPopups_, {});
+        for (const QString &address : blocked)
+            ::OpenPage(address);
         statusPage_->setText(QStringLiteral("Pop-up windows allowed from %1 until the program ends")
                                  .arg(blockedHost_));
     });
@@ -682,11 +720,16 @@ bool TQuillmere1::runStartupSequence()
             Qt::SingleShotConnection);
     connect(&data_, &ProgramData::historyLoaded, this, &TQuillmere1::historyRead,
             Qt::SingleShotConnection);
-    // An options file that cannot be written is not the user's business at start-up.
+    // An options file that cannot be written is not the user's business at start-up; one that
+    // cannot be read is, since it is then left alone.
     data_.loadOptions();
+    if (const auto unread = data_.unreadOptions())
+        ask_.error(*unread);
     applyWindowRect();
     // The colours reach every window through settingsChanged.
     data_.loadColors();
+    if (const auto unread = data_.unreadColors())
+        ask_.error(*unread);
     offlinePage_->prepare(listsPage_->treeView()->width() - 6);
     data_.loadOffline();
     for (const QString &page : Startup::rememberedPages(g))
@@ -694,7 +737,8 @@ bool TQuillmere1::runStartupSequence()
     favoritesPage_->clearLabel();
     listsPage_->clearLabel();
     historyPage_->clearLabel();
-    buttonBar_->LoadButtonBar();
+    if (const auto unread = buttonBar_->LoadButtonBar())
+        ask_.error(*unread);
     closeSplash();
     loadMainPicture();
     for (TChildWin1 *child : browserWindows()) {
@@ -748,14 +792,17 @@ void TQuillmere1::applyWindowRect()
         }
         move(designed.topLeft());
         resize(designed.size());
+        normalRect_ = designed;
+        maximizeAtFirstPaint_ = rect.Maximized;
         return;
     }
     // The inner rectangle, as FormClose saves it: placing the frame at the inner area's
     // position would move the window by its title bar at every start.
     setGeometry(onNearestScreen(wanted));
-    // The state is set after the normal rectangle, which is what un-maximising returns to.
-    if (rect.Maximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
+    normalRect_ = geometry();
+    // The state is set after the normal rectangle, which is what un-maximising returns to,
+    // and once the start-up pages are open: asked for before, it was lost as they came in.
+    maximizeAtFirstPaint_ = rect.Maximized;
 }
 
 void TQuillmere1::loadMainPicture()
@@ -770,10 +817,30 @@ void TQuillmere1::loadMainPicture()
 
 void TQuillmere1::FirstPaint()
 {
+    if (std::exchange(maximizeAtFirstPaint_, false))
+        setWindowState(windowState() | Qt::WindowMaximized);
     // The flag keeps the tips to the first paint of a start-up that went through.
     if (FirstPaintPending && data_.globals().StartTips)
         openDialog(QuikTipsDialog);
     FirstPaintPending = false;
+}
+
+void TQuillmere1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    rememberNormalRect();
+}
+
+void TQuillmere1::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    rememberNormalRect();
+}
+
+void TQuillmere1::rememberNormalRect()
+{
+    if (isVisible() && !isMaximized() && !isFullScreen() && !isMinimized())
+        normalRect_ = geometry();
 }
 
 void TQuillmere1::closeEvent(QCloseEvent *event)
@@ -799,7 +866,13 @@ void TQuillmere1::FormClose()
     if (!startupCompleted_)
         return;
     MainWindowRect &rect = data_.windowRect();
-    const QRect inner = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    // Qt knows the normal rectangle only of a window it has seen resized or moved while
+    // normal; one placed before it was shown and then maximised by the window manager has
+    // none, and an empty rectangle here used to cost the maximised state at the next start.
+    const bool normal = !isMaximized() && !isFullScreen() && !isMinimized();
+    QRect inner = normal ? geometry() : normalGeometry();
+    if (!normal && (!inner.isValid() || inner.width() < 200 || inner.height() < 150))
+        inner = normalRect_;
     rect.WindowLeft = inner.x();
     rect.WindowTop = inner.y();
     rect.WindowHeight = inner.height();
@@ -831,7 +904,7 @@ void TQuillmere1::OpenPage(const QString &address)
     mdiArea_->addSubWindow(child);
     child->FormShow(address);
     setPictureViewVisible(false);
-    child->setWindowTitle(address);
+    child->setWindowTitle(cutForDisplay(address));
     if (g.ListNavigation)
         child->setTag(9999);
     g.ListNavigation = false;
@@ -845,7 +918,10 @@ void TQuillmere1::connectWindow(TChildWin1 *child)
 {
     connect(child, &TChildWin1::navigationCompleted, this,
             [this, child] { windowNavigated(child); });
-    connect(child, &TChildWin1::statusTextChanged, statusPage_, &QLabel::setText);
+    connect(child, &TChildWin1::statusTextChanged, this, [this, child](const QString &text) {
+        if (child == activeBrowserWindow())
+            statusPage_->setText(cutForDisplay(text));
+    });
     connect(child, &TChildWin1::loadProgress, this,
             [this, child](int percent) { windowProgress(child, percent); });
     connect(child, &TChildWin1::closing, this, [this, child] { windowClosing(child); });
@@ -859,6 +935,10 @@ void TQuillmere1::connectWindow(TChildWin1 *child)
             updateTitle();
     });
     connect(child, &TChildWin1::popupBlocked, this, &TQuillmere1::showBlockedPopup);
+    connect(child, &QMdiSubWindow::windowStateChanged, this, [this, child] {
+        if (child == activeBrowserWindow())
+            updateTitle();
+    });
     connect(child, &TChildWin1::pageSaved, &data_,
             [this](const QString &title) { data_.addSavedPage(title); });
     // The collector exists once its dialog has been opened; until then nothing is collected.
@@ -921,8 +1001,8 @@ void TQuillmere1::selectWindowEntries(TChildWin1 *child)
         return;
     child->setListIndex(node);
     windowList_.selectNode(node);
-    statusPage_->setText(QStringLiteral("        ") + child->LocationName() +
-                         QStringLiteral(" - ") + child->LocationURL());
+    statusPage_->setText(cutForDisplay(QStringLiteral("        ") + child->LocationName() +
+                                       QStringLiteral(" - ") + child->LocationURL()));
 }
 
 void TQuillmere1::ShowHelp(const QString &name)
@@ -1023,21 +1103,36 @@ void TQuillmere1::updateWindowMenu()
 
 void TQuillmere1::tileWindows(Qt::Orientation orientation)
 {
+    // Side by side (or one above the other) while each keeps its bars and a few lines of its
+    // page; more windows than that fill a grid, and beyond the grid they share its cells.
     const QList<TChildWin1 *> windows = browserWindows();
     if (windows.isEmpty())
         return;
     const QRect area = mdiArea_->viewport()->rect();
+    const QSize least = (windows[0]->minimumSizeHint() + QSize(0, kLeastPageHeight))
+                            .expandedTo(QSize(kLeastPageWidth, 0))
+                            .boundedTo(area.size());
     const int count = static_cast<int>(windows.size());
+    const int maxRows = std::max(1, area.height() / std::max(1, least.height()));
+    const int maxCols = std::max(1, area.width() / std::max(1, least.width()));
+    int rows = 1;
+    int cols = 1;
+    if (orientation == Qt::Horizontal) {
+        rows = std::min(count, maxRows);
+        cols = std::min(maxCols, (count + rows - 1) / rows);
+    } else {
+        cols = std::min(count, maxCols);
+        rows = std::min(maxRows, (count + cols - 1) / cols);
+    }
+    const int cellWidth = area.width() / cols;
+    const int cellHeight = area.height() / rows;
     for (int i = 0; i < count; ++i) {
+        const int cell = i % (rows * cols);
+        const int row = orientation == Qt::Horizontal ? cell % rows : cell / cols;
+        const int col = orientation == Qt::Horizontal ? cell / rows : cell % cols;
         TChildWin1 *child = windows[i];
         child->showNormal();
-        if (orientation == Qt::Horizontal) {
-            const int h = area.height() / count;
-            child->setGeometry(0, i * h, area.width(), h);
-        } else {
-            const int w = area.width() / count;
-            child->setGeometry(i * w, 0, w, area.height());
-        }
+        child->setGeometry(col * cellWidth, row * cellHeight, cellWidth, cellHeight);
     }
 }
 
@@ -1084,8 +1179,14 @@ void TQuillmere1::updateTitle()
     setWindowTitle(title + QStringLiteral(" - ") + app);
 }
 
-void TQuillmere1::showBlockedPopup(const QString &host)
+void TQuillmere1::showBlockedPopup(const QString &host, const QString &address)
 {
+    if (host != blockedHost_)
+        blockedPopups_.clear();
+    // A page that floods gets a few of its windows opened when allowed, not hundreds.
+    if (!address.isEmpty() && !blockedPopups_.contains(address) &&
+        blockedPopups_.size() < kBlockedPopupsKept)
+        blockedPopups_ << address;
     blockedHost_ = host;
     const QString site = host.isEmpty() ? QStringLiteral("this page") : host;
     statusPage_->setText(QStringLiteral("Pop-up window blocked from %1").arg(site));
@@ -1132,18 +1233,45 @@ void TQuillmere1::TSwitchBtnClick()
 
 void TQuillmere1::TGoBtnClick()
 {
-    QString text = CMBADDR->currentText();
-    if (!text.startsWith(QStringLiteral("http")) && !text.startsWith(QStringLiteral("www"))) {
-        ::ActivateWindowByTitle(text);
-        text = data_.globals().CurrentUrl;
-    }
-    ::OpenPage(text);
+    const QString text = CMBADDR->currentText();
+    const QList<TChildWin1 *> windows = browserWindows();
+    const bool isTitle = std::any_of(windows.cbegin(), windows.cend(), [&text](TChildWin1 *child) {
+        return CaseFold::sameText(child->windowTitle(), text);
+    });
+    openTyped(TypedAddress::forGo(text, isTitle));
 }
 
 void TQuillmere1::CMBADDRKeyDown(int key)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        ::OpenPage(CMBADDR->currentText());
+        openTyped(TypedAddress::forEnter(CMBADDR->currentText()));
+}
+
+void TQuillmere1::openTyped(const TypedTarget &target)
+{
+    switch (target.kind) {
+    case TypedTarget::Address:
+        ::OpenPage(target.text);
+        return;
+    case TypedTarget::WindowTitle:
+        ::ActivateWindowByTitle(target.text);
+        ::OpenPage(data_.globals().CurrentUrl);
+        return;
+    case TypedTarget::Search:
+        break;
+    }
+    const QString searchPage = data_.globals().SearchPage.trimmed();
+    if (searchPage.isEmpty()) {
+        statusBar()->showMessage(
+            QStringLiteral("\"%1\" is not a web address, and no search page is set to look it up")
+                .arg(target.text),
+            kStatusNoticeMs);
+        return;
+    }
+    ::OpenPage(TypedAddress::searchAddress(searchPage, target.text));
+    statusBar()->showMessage(
+        QStringLiteral("\"%1\" is not a web address: searching for it").arg(target.text),
+        kStatusNoticeMs);
 }
 
 void TQuillmere1::CMBADDRClick(int index)

@@ -30,6 +30,8 @@ class TButtonBar;
 class TButtonBarDrops;
 class TPageDrop;
 class TChildWin1;
+class TFlowStrip;
+struct TypedTarget;
 
 class TDownloads;
 class TFavoritesPage;
@@ -130,6 +132,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -152,8 +156,9 @@ private:
     void selectWindowEntries(TChildWin1 *child);
     void setPictureViewVisible(bool visible);
     void focusAddressBox();
+    void openTyped(const TypedTarget &target);
     void updateTitle();
-    void showBlockedPopup(const QString &host);
+    void showBlockedPopup(const QString &host, const QString &address);
     void cascadeWindows();
     bool addressBoxHasFocus() const;
     void copyAddressBox();
@@ -167,6 +172,7 @@ private:
     void closeSplash();
     bool runStartupSequence();
     void applyWindowRect();
+    void rememberNormalRect();
     void loadMainPicture();
 
     // How long the side panel's trees wait at most for the first page to come in.
@@ -177,6 +183,9 @@ private:
     bool startupCompleted_ = false;
     bool shutdownDone_ = false;
     bool firstShow_ = true;
+    // The frame's rectangle when last seen neither maximised nor full screen.
+    QRect normalRect_;
+    bool maximizeAtFirstPaint_ = false;
     bool FirstPaintPending = false;
     QPointer<TLoadForm1> splash_;
 
@@ -185,6 +194,7 @@ private:
     QMenu *windowMenu_ = nullptr;
     QList<QAction *> arrangeActions_;
     QToolBar *mainToolBar_ = nullptr;
+    TFlowStrip *toolStrip_ = nullptr;
     QList<TGlowButton *> toolButtons_;
     TGlowButton *TSwitchBtn = nullptr;
     QComboBox *CMBADDR = nullptr;
@@ -204,6 +214,7 @@ private:
     TClockPanel *statusClock_ = nullptr;
     QToolButton *allowPopups_ = nullptr;
     QString blockedHost_;
+    QStringList blockedPopups_;
     QProgressBar *loadProgress_ = nullptr;
     QTimer *Timer1 = nullptr;
     TDownloads *downloads_ = nullptr;

@@ -1,13 +1,16 @@
 #include "browse/WebControl.h"
 
 #include "app/Ask.h"
+#include "app/DisplayText.h"
 #include "app/Globals.h"
+#include "app/LocaleFormat.h"
 #include "app/Navigation.h"
 #include "browse/BrowserProfile.h"
 #include "browse/PopupPolicy.h"
 
 #include <QAuthenticator>
 #include <QBoxLayout>
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -29,6 +32,7 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <cmath>
 
 namespace {
 
@@ -94,7 +98,7 @@ void TWebPage::screenNewWindow(QWebEngineNewWindowRequest &request)
         return;
     }
     // Left unhandled, the request falls through to createWindow, which refuses it.
-    emit popupBlocked(host);
+    emit popupBlocked(host, request.requestedUrl().toString());
 }
 
 QWebEnginePage *TWebPage::createWindow(WebWindowType)
@@ -245,7 +249,8 @@ QString TWebControl::LocationName() const
     const bool standIn = title.isEmpty() || title == address.toString() ||
                          title == address.toString(QUrl::RemoveScheme).mid(2) ||
                          (address.isLocalFile() && title == address.fileName());
-    return standIn ? address.toString() : title;
+    // The title keys the window list and the caption: cut once here, they stay in step.
+    return cutForDisplay(standIn ? address.toString() : title);
 }
 
 QString TWebControl::LocationURL() const
@@ -448,9 +453,9 @@ void TWebControl::print()
 
 void TWebControl::showProperties()
 {
-    const QString script =
-        QStringLiteral("[document.contentType, document.documentElement ?"
-                       " document.documentElement.outerHTML.length : 0, document.lastModified]");
+    const QString script = QStringLiteral("[document.contentType, document.documentElement ?"
+                                          " document.documentElement.outerHTML.length : 0,"
+                                          " Date.parse(document.lastModified)]");
     QPointer<TWebControl> self(this);
     page()->runJavaScript(script, [self](const QVariant &result) {
         if (!self)
@@ -458,6 +463,12 @@ void TWebControl::showProperties()
         const QVariantList facts = result.toList();
         const QString type = facts.value(0).toString();
         const qlonglong size = facts.value(1).toLongLong();
+        // The page reports the time in one fixed format; the user reads it in their own.
+        const double modifiedMs = facts.value(2).toDouble();
+        const QString modified =
+            std::isfinite(modifiedMs) && modifiedMs > 0
+                ? LocaleFormat::dateTime(QDateTime::fromMSecsSinceEpoch(qint64(modifiedMs)))
+                : QStringLiteral("unknown");
         QMessageBox box(QMessageBox::Information, QStringLiteral("Properties"),
                         QStringLiteral("<b>%1</b>").arg(self->LocationName().toHtmlEscaped()),
                         QMessageBox::Ok, self);
@@ -465,7 +476,7 @@ void TWebControl::showProperties()
             QStringLiteral("Address: %1<br>Type: %2<br>Size: %3<br>Modified: %4")
                 .arg(self->LocationURL().toHtmlEscaped(),
                      type.isEmpty() ? QStringLiteral("unknown") : type.toHtmlEscaped(),
-                     QLocale().formattedDataSize(size), facts.value(2).toString()));
+                     QLocale().formattedDataSize(size), modified));
         box.exec();
     });
 }

@@ -34,7 +34,7 @@ public:
 
 signals:
     // A script asked for a window without the user's click, and the site is not allowed to.
-    void popupBlocked(const QString &host);
+    void popupBlocked(const QString &host, const QString &address);
 
 protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
@@ -82,7 +82,7 @@ signals:
     void progressChanged(int percent);
     void pageSaved(const QString &path);
     void saveFailed(const QString &path, const QString &reason);
-    void popupBlocked(const QString &host);
+    void popupBlocked(const QString &host, const QString &address);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -66,12 +66,13 @@ void TSetBtns1::InitColors()
 
 void TSetBtns1::LoadButtonFields()
 {
-    const TextFile::ReadResult file =
-        TextFile::readLines(TextFile::resolveNoCase(data_.appDir(), TButtonStore::FileName));
-    for (const QString &line : file.lines) {
-        if (const auto parsed = TButtonStore::parseLine(line))
-            SetButtonField(parsed->number, parsed->address);
-    }
+    const TButtonStore::FileRead file = data_.buttons().readButtonFile(data_.appDir());
+    if (file.error)
+        ask_.error(TextFile::unreadNotice(
+            *file.error, QStringLiteral("the fields keep their text, and Save is refused until "
+                                        "the file can be read.")));
+    for (const TButtonStore::Line &line : file.lines)
+        SetButtonField(line.number, line.address);
 }
 
 void TSetBtns1::SetButtonField(int number, const QString &address)
@@ -85,7 +86,8 @@ bool TSetBtns1::SaveButtonFields()
     QStringList addresses;
     for (const QLineEdit *edit : std::as_const(fields_))
         addresses << edit->text();
-    const std::optional<QString> error = TButtonStore::SaveButtonFields(data_.appDir(), addresses);
+    const std::optional<QString> error =
+        data_.buttons().SaveButtonFields(data_.appDir(), addresses);
     if (error)
         ask_.error(QStringLiteral("The buttons could not be saved to %1: %2")
                        .arg(TButtonStore::FileName, *error));

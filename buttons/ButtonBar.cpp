@@ -51,6 +51,8 @@ TButtonBar::TButtonBar(ProgramData &data, QWidget *parent) : QWidget(parent), da
     add_->setObjectName(QStringLiteral("TAddButBtn"));
     add_->setText(QStringLiteral("Add"));
     add_->setToolTip(QStringLiteral("Add to Buttons"));
+    // Its neighbours on the main tool bar are "Add" too: the picture tells the three apart.
+    add_->setIcon(ThemeIcon::themed("insert-link", QStyle::SP_FileLinkIcon));
     add_->setEnabled(false);
     connect(toggle_, &TGlowButton::clicked, this, &TButtonBar::TToggleBtnClick);
     connect(add_, &TGlowButton::clicked, this, &TButtonBar::assignButtonsRequested);
@@ -125,9 +127,9 @@ void TButtonBar::showButton(int number)
     button->setToolTip(tip);
 }
 
-void TButtonBar::LoadButtonBar()
+std::optional<QString> TButtonBar::LoadButtonBar()
 {
-    data_.loadButtons();
+    return data_.loadButtons();
 }
 
 void TButtonBar::TButtonClick(int number)

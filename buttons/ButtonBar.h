@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class ProgramData;
 class QColor;
@@ -20,8 +21,9 @@ public:
     explicit TButtonBar(ProgramData &data, QWidget *parent = nullptr);
     ~TButtonBar() override;
 
-    // Reads AppDir/WebButtons.Ini again; start-up and the assign dialog's Save call it.
-    void LoadButtonBar();
+    // Reads AppDir/WebButtons.Ini again; start-up and the assign dialog's Save call it. Returns
+    // the notice for the user when the file exists but cannot be read.
+    std::optional<QString> LoadButtonBar();
     void applyColors();
     // The toggle button that stands first on the main tool bar; the bar places it there.
     TGlowButton *toggleButton() const { return toggle_; }

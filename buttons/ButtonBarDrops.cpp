@@ -71,12 +71,12 @@ bool TButtonBarDrops::assign(int number, const QString &address)
 {
     if (number < 1 || number > TButtonStore::ButtonCount)
         return false;
-    const TButtonStore &store = data_.buttons();
+    TButtonStore &store = data_.buttons();
     QStringList addresses;
     for (int button = 1; button <= TButtonStore::ButtonCount; ++button)
         addresses << (store.isAssigned(button) ? store.ButtonAddress(button) : QString());
     addresses[number - 1] = address;
-    const std::optional<QString> error = TButtonStore::SaveButtonFields(data_.appDir(), addresses);
+    const std::optional<QString> error = store.SaveButtonFields(data_.appDir(), addresses);
     if (error) {
         ask_.error(QStringLiteral("The buttons could not be saved to %1: %2")
                        .arg(TButtonStore::FileName, *error));

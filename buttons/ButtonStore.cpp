@@ -48,6 +48,8 @@ QStringList TButtonStore::fileLines(const QStringList &addresses)
 std::optional<QString> TButtonStore::SaveButtonFields(const QString &appDir,
                                                       const QStringList &addresses)
 {
+    if (readError_)
+        return TextFile::unreadRefusal(*readError_);
     return TextFile::writeLines(TextFile::resolveNoCase(appDir, FileName), fileLines(addresses));
 }
 
@@ -87,18 +89,30 @@ QString TButtonStore::hint(int number) const
     return row ? row->toolTip() : QString();
 }
 
-void TButtonStore::LoadButtonBar(const QString &appDir)
+TButtonStore::FileRead TButtonStore::readButtonFile(const QString &appDir)
+{
+    const TextFile::ReadResult file =
+        TextFile::readLines(TextFile::resolveNoCase(appDir, FileName), TextFile::SettingsLimit);
+    FileRead read;
+    read.error = file.error;
+    readError_ = file.error;
+    for (const QString &line : file.lines) {
+        // A line the assign dialog would never write is skipped, not allowed to end the load.
+        if (const auto parsed = parseLine(line))
+            read.lines << *parsed;
+    }
+    return read;
+}
+
+std::optional<QString> TButtonStore::LoadButtonBar(const QString &appDir)
 {
     for (int number = 1; number <= ButtonCount; ++number)
         item(number)->setData(QString(), AddressRole);
     ResetButtonBar();
-    const TextFile::ReadResult file =
-        TextFile::readLines(TextFile::resolveNoCase(appDir, FileName), TextFile::SettingsLimit);
-    for (const QString &line : file.lines) {
-        // A line the assign dialog would never write is skipped, not allowed to end the load.
-        if (const auto parsed = parseLine(line))
-            AssignButton(parsed->number, parsed->address);
-    }
+    const FileRead file = readButtonFile(appDir);
+    for (const Line &line : file.lines)
+        AssignButton(line.number, line.address);
+    return file.error;
 }
 
 void TButtonStore::ResetButtonBar()

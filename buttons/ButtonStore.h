@@ -27,8 +27,18 @@ public:
     // would split it into two lines of the file.
     static QStringList fileLines(const QStringList &addresses);
     // Rewrites appDir/WebButtons.Ini from those texts, atomically; the error text on failure.
-    static std::optional<QString> SaveButtonFields(const QString &appDir,
-                                                   const QStringList &addresses);
+    // Refused while the file could not be read at its last reading: it stays as it is.
+    std::optional<QString> SaveButtonFields(const QString &appDir, const QStringList &addresses);
+
+    // The file's lines that assign a button, in file order; the error when the file exists
+    // but cannot be read, which also holds back every save until a reading succeeds. The
+    // one reader of the file: the bar and the assign dialog both read it here.
+    struct FileRead
+    {
+        QList<Line> lines;
+        std::optional<QString> error;
+    };
+    FileRead readButtonFile(const QString &appDir);
 
     TButtonStore();
 
@@ -40,8 +50,9 @@ public:
     QString hint(int number) const;
 
     // Clears every address and disables every button, then assigns the lines of
-    // appDir/WebButtons.Ini; a missing or unreadable file leaves all buttons unassigned.
-    void LoadButtonBar(const QString &appDir);
+    // appDir/WebButtons.Ini; a missing or unreadable file leaves all buttons unassigned. Returns
+    // why the file could not be read.
+    std::optional<QString> LoadButtonBar(const QString &appDir);
     // Disables every button; addresses and hints are left to the caller.
     void ResetButtonBar();
     // Numbers outside 1..34 are ignored; an empty address still enables the button.
@@ -51,4 +62,5 @@ private:
     QStandardItem *item(int number) const;
 
     QStandardItemModel model_;
+    std::optional<QString> readError_;
 };

@@ -1,9 +1,10 @@
 #include "buttons/PageDrop.h"
 
-#include "app/LeftChars.h"
 #include "app/Navigation.h"
 #include "app/ProgramData.h"
+#include "app/TypedAddress.h"
 #include "controls/ShellList.h"
+#include "organiser/HistoryStore.h"
 #include "organiser/Shortcut.h"
 
 #include <QAbstractItemView>
@@ -56,6 +57,13 @@ bool TPageDrop::acceptAsCopy(QDropEvent *event) const
 
 QString TPageDrop::DropAddress(const QObject *dragSource) const
 {
+    const QString address = sourceAddress(dragSource);
+    // Stored on a button or in a list, a script would run in whatever page is open.
+    return TypedAddress::isScriptAddress(address) ? QString() : address;
+}
+
+QString TPageDrop::sourceAddress(const QObject *dragSource) const
+{
     switch (sourceOf(dragSource)) {
     case Source::Favorites:
         return favoriteAddress();
@@ -90,10 +98,8 @@ QString TPageDrop::AddressFromText(const QString &text, const QString &fallback)
 
 QString TPageDrop::HistoryAddress(const QString &nodeText)
 {
-    const qsizetype p = nodeText.indexOf(QLatin1Char('-')) + 1;
-    const QString rest = nodeText.mid(p + 1);
-    const qsizetype q = rest.indexOf(QLatin1Char('-')) + 1;
-    return LeftChars(rest, q - 2);
+    // The same reading as a double click on the entry: titles and addresses may hold hyphens.
+    return THistoryStore::OpenAddress(nodeText);
 }
 
 QModelIndex TPageDrop::selectedNode(const QAbstractItemView *view)

@@ -39,15 +39,16 @@ public:
     // A drag that ends as a move makes the source view delete what was dragged.
     bool acceptAsCopy(QDropEvent *event) const;
 
-    // The address a drag from dragSource yields; empty when it yields none.
+    // The address a drag from dragSource yields; empty when it yields none or a script.
     QString DropAddress(const QObject *dragSource) const;
     // Text that starts like an address is one; anything else is taken for a window title.
     // Returns fallback when no open window has that title.
     QString AddressFromText(const QString &text, const QString &fallback) const;
-    // The address part of a history node's text: between the first " - " and the next "-".
+    // The address part of a history node's text, read as opening the entry reads it.
     static QString HistoryAddress(const QString &nodeText);
 
 private:
+    QString sourceAddress(const QObject *dragSource) const;
     static QModelIndex selectedNode(const QAbstractItemView *view);
     static QString selectedText(const QAbstractItemView *view);
     QString favoriteAddress() const;

@@ -92,18 +92,16 @@ void TGlowButton::paintFace(QPainter &painter)
     shape.addRoundedRect(area, 3, 3);
     painter.save();
     painter.setClipPath(shape);
+    // A button that does nothing must not look like one that does: its face is only a trace
+    // over whatever it stands on, and a dashed outline marks its place. Painting it over in
+    // the window colour made it the brightest thing on a dark bar.
+    if (!isEnabled())
+        painter.setOpacity(0.25);
     upper_->paint(painter, QRectF(area.left(), area.top(), area.width(), half));
     lowerOrDefault().paint(painter, QRectF(area.left(), area.top() + half, area.width(), half + 1));
     // The glow: the face lights up under the mouse and darkens while pressed.
     if (isEnabled() && (isDown() || underMouse()))
         painter.fillRect(area, isDown() ? QColor(0, 0, 0, 40) : QColor(255, 255, 255, 70));
-    // A button that does nothing must not look like one that does: its face fades to the
-    // background and only a dashed outline marks its place.
-    if (!isEnabled()) {
-        QColor faded = palette().color(QPalette::Window);
-        faded.setAlpha(215);
-        painter.fillRect(area, faded);
-    }
     painter.restore();
     if (!isEnabled()) {
         painter.setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DashLine));

@@ -85,6 +85,11 @@ TPTShellList::TPTShellList(Ask &ask, QWidget *parent) : QTreeView(parent), ask_(
     setLineWidth(1);
     header()->resizeSection(NameColumn, 180);
     header()->setSectionResizeMode(SizeColumn, QHeaderView::ResizeToContents);
+    // The sizes come in after the folder is read, and a scroll bar may take width later.
+    connect(header(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == SizeColumn)
+            fitNameColumn();
+    });
 
     openAction_ = createAction(tr("&Open"), [this] { activateItem(currentIndex()); });
     renameAction_ = createAction(tr("Rena&me"), [this] { renameCurrent(); });
@@ -138,9 +143,24 @@ bool TPTShellList::canGoUp() const
 void TPTShellList::resizeEvent(QResizeEvent *event)
 {
     QTreeView::resizeEvent(event);
-    // The name gives way so that the size stays in sight in a narrow panel.
+    fitNameColumn();
+}
+
+bool TPTShellList::viewportEvent(QEvent *event)
+{
+    const bool handled = QTreeView::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        fitNameColumn();
+    return handled;
+}
+
+// The name gives way so that the size stays in sight in a narrow panel.
+void TPTShellList::fitNameColumn()
+{
     const int room = viewport()->width() - header()->sectionSize(SizeColumn);
-    header()->resizeSection(NameColumn, qBound(80, room, 180));
+    const int wanted = qBound(60, room, 180);
+    if (header()->sectionSize(NameColumn) != wanted)
+        header()->resizeSection(NameColumn, wanted);
 }
 
 int TPTShellList::selectedCount() const

@@ -67,11 +67,13 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const override;
 
 private:
+    void fitNameColumn();
     void openItem(const QModelIndex &index);
     QString deleteQuestion(const QStringList &paths) const;
     QAction *createAction(const QString &text, std::function<void()> run);

@@ -10,6 +10,8 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -152,7 +154,8 @@ void THelpWin1::turnToTopic()
 void THelpWin1::FormShow()
 {
     NewPage();
-    showCaption(g_.HelpTopic);
+    if (QFileInfo(g_.HelpTopic).isFile())
+        showCaption(g_.HelpTopic);
     placeWindow();
     g_.HelpOpen = true;
     SearchShown = false;
@@ -181,21 +184,53 @@ void THelpWin1::placeWindow()
 
 void THelpWin1::NewPage()
 {
-    WebBrowser1->load(QUrl::fromLocalFile(g_.HelpTopic));
     lastHelpPage = g_.HelpTopic;
+    if (!QFileInfo(g_.HelpTopic).isFile()) {
+        showMissingTopic(g_.HelpTopic);
+        return;
+    }
+    WebBrowser1->load(QUrl::fromLocalFile(g_.HelpTopic));
 }
 
+// The engine's own error page would only say that a file was not found, in its words.
+void THelpWin1::showMissingTopic(const QString &path)
+{
+    const QFileInfo topic(path);
+    const QString name = topic.fileName().toHtmlEscaped();
+    const QString folder = QDir::toNativeSeparators(topic.absolutePath()).toHtmlEscaped();
+    WebBrowser1->setHtml(
+        QStringLiteral("<html><head><title>Missing help topic</title></head><body>"
+                       "<h2>This help topic is missing</h2>"
+                       "<p>The page <b>%1</b> is not in the help folder <b>%2</b>.</p>"
+                       "<p>Reinstalling Quillmere puts the help pages back. The other topics "
+                       "are in the <a href=\"Index.Htm\">table of contents</a>.</p>"
+                       "</body></html>")
+            .arg(name, folder),
+        QUrl::fromLocalFile(topic.absolutePath() + QLatin1Char('/')));
+    setWindowTitle(QStringLiteral("Help with ") + topic.completeBaseName());
+}
+
+// Names the topic, never the file's path: the page's own title, or else its file name.
 void THelpWin1::showCaption(const QString &page)
 {
-    setWindowTitle(QStringLiteral("Help with ") + page.left(qMax(0, page.size() - 4)));
+    const QString title = WebBrowser1->title();
+    const bool ownTitle = !title.isEmpty() && !title.contains(QLatin1Char('/')) &&
+                          !title.startsWith(QStringLiteral("file:"));
+    setWindowTitle(QStringLiteral("Help with ") +
+                   (ownTitle ? title : QFileInfo(page).completeBaseName()));
 }
 
 void THelpWin1::WebBrowser1DocumentComplete(bool ok)
 {
     // The caption names the page on show, also after a link or Back, once it is there.
     const QUrl shown = WebBrowser1->url();
-    if (ok && shown.isLocalFile())
+    // Our page for a missing topic stands at the help folder and has its caption already.
+    if (!shown.isLocalFile() || QFileInfo(shown.toLocalFile()).isDir())
+        return;
+    if (ok)
         showCaption(shown.toLocalFile());
+    else if (!QFileInfo(shown.toLocalFile()).exists())
+        showMissingTopic(shown.toLocalFile());
 }
 
 void THelpWin1::FillTopicFiles()

@@ -64,6 +64,7 @@ private:
     void createSearchPanel();
     void placeWindow();
     void showCaption(const QString &page);
+    void showMissingTopic(const QString &path);
     QIcon findButtonPicture(const QString &file, const char *themeName, int standardPixmap) const;
 
     ProgramData &data_;

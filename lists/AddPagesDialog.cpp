@@ -5,6 +5,7 @@
 #include "app/Logging.h"
 #include "app/Navigation.h"
 #include "app/ProgramData.h"
+#include "app/TypedAddress.h"
 #include "controls/ApplyScheme.h"
 #include "controls/ShellList.h"
 #include "lists/ListStore.h"
@@ -162,7 +163,8 @@ void TListAddURL1::ListBox1DragDrop(const QObject *source)
             unreadable << *error;
             continue;
         }
-        if (address.trimmed().isEmpty() || inBox(address))
+        // A script in a list would run in whatever page is open when the list is run.
+        if (address.trimmed().isEmpty() || TypedAddress::isScriptAddress(address) || inBox(address))
             continue;
         ui_->ListBox1->addItem(address);
         boxChanged_ = true;

@@ -105,6 +105,7 @@ std::optional<QString> TListStore::applyFiles(const Files &files)
     model_.clear();
     orphans_.clear();
     detailReadError_.reset();
+    listReadError_ = files.lists.error;
     QStringList errors;
 
     if (files.lists.error)
@@ -329,6 +330,8 @@ std::optional<QString> TListStore::SaveListDetails() const
 
 std::optional<QString> TListStore::WriteListFile(const QList<TLstRec> &lists) const
 {
+    if (listReadError_)
+        return TextFile::unreadRefusal(*listReadError_);
     QStringList lines;
     for (const TLstRec &rec : lists)
         lines << ListFormat::listLine(rec);

@@ -63,6 +63,7 @@ public:
     // Writes the detail file whole, atomically. Returns the error, nothing on success.
     std::optional<QString> SaveListDetails() const;
     // Writes the list file whole, atomically, one line per list. The tree is not reloaded.
+    // Refused when the file could not be read at the last load.
     std::optional<QString> WriteListFile(const QList<TLstRec> &lists) const;
 
     // "Add to Current List": CurrentUrl into CurrentList. True when a page was added.
@@ -112,4 +113,6 @@ private:
     QStringList orphans_;
     // Set when the detail file exists but could not be read: saving then would wipe it.
     std::optional<QString> detailReadError_;
+    // The same for the list file.
+    std::optional<QString> listReadError_;
 };

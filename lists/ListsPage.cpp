@@ -11,10 +11,40 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPixmap>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// Lists without a picture keep a picture's room, so that every name starts at one edge.
+class KeepPictureRoom : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->features & QStyleOptionViewItem::HasDecoration)
+            return;
+        static const QIcon blank = [] {
+            QPixmap empty(16, 16);
+            empty.fill(Qt::transparent);
+            return QIcon(empty);
+        }();
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->icon = blank;
+        option->decorationSize = QSize(16, 16);
+    }
+};
+
+} // namespace
 
 TListsPage::TListsPage(ProgramData &data, Ask &ask, QWidget *parent)
     : QWidget(parent), data_(data), ask_(ask)
@@ -28,13 +58,15 @@ TListsPage::TListsPage(ProgramData &data, Ask &ask, QWidget *parent)
 
     Label2 = new QLabel(this);
     Label2->setWordWrap(true);
-    Label2->setMinimumHeight(26);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    fitLabelHeight();
 
     TreeView3 = new QTreeView(this);
     TreeView3->setModel(data_.lists().model());
     TreeView3->setHeaderHidden(true);
     TreeView3->setIndentation(19);
     TreeView3->setIconSize(QSize(16, 16));
+    TreeView3->setItemDelegate(new KeepPictureRoom(TreeView3));
     TreeView3->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView3->setSelectionMode(QAbstractItemView::SingleSelection);
     // Pages are dragged onto the assign-buttons dialog, which reads the selected node.
@@ -102,6 +134,22 @@ bool TListsPage::SaveListDetails()
 void TListsPage::clearLabel()
 {
     Label2->clear();
+    Label2->setToolTip({});
+}
+
+// The label keeps one height whatever it says: grown by a long name under a click, it would
+// push the tree down under the pointer and the second click of a double click would land on
+// the row above. A name longer than two lines shows whole in the tip.
+void TListsPage::fitLabelHeight()
+{
+    Label2->setFixedHeight(std::max(26, 2 * Label2->fontMetrics().lineSpacing()));
+}
+
+void TListsPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitLabelHeight();
 }
 
 void TListsPage::applyColors()
@@ -147,6 +195,7 @@ void TListsPage::TreeView3Click(const QModelIndex &)
     if (!node.isValid())
         return;
     Label2->setText(node.data(Qt::DisplayRole).toString());
+    Label2->setToolTip(Label2->text());
     data_.globals().CurrentList = data_.lists().clickedListName(node);
 }
 

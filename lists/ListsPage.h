@@ -53,10 +53,12 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QToolButton *speedButton(const QString &hint, const QIcon &icon);
     QModelIndex selectedNode() const;
+    void fitLabelHeight();
 
     ProgramData &data_;
     Ask &ask_;

@@ -16,6 +16,7 @@ QString AddressBook::path() const
 bool AddressBook::LoadEMailList()
 {
     const TextFile::ReadResult read = TextFile::readLines(path());
+    readError_ = read.error;
     if (!read.exists || read.error)
         return false;
     model_.setStringList(read.lines);
@@ -24,6 +25,8 @@ bool AddressBook::LoadEMailList()
 
 std::optional<QString> AddressBook::SaveEMailList() const
 {
+    if (readError_)
+        return TextFile::unreadRefusal(*readError_);
     return TextFile::writeLines(path(), entries());
 }
 

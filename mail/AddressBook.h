@@ -22,8 +22,11 @@ public:
     QStringList entries() const { return model_.stringList(); }
     QString path() const;
 
-    // Reads the file into the list; false (and the list unchanged) when it cannot be read.
+    // Reads the file into the list; false (and the list unchanged) when it is missing or cannot
+    // be read. A file that exists but cannot be read is not written over until a reading
+    // succeeds; readError() says why.
     bool LoadEMailList();
+    std::optional<QString> readError() const { return readError_; }
     // Rewrites the file from the list atomically. Returns the error text, nothing on success.
     std::optional<QString> SaveEMailList() const;
     // True when an entry, upper-cased (ASCII letters), equals upperEntry.
@@ -55,4 +58,5 @@ public:
 private:
     QString appDir_;
     QStringListModel model_;
+    std::optional<QString> readError_;
 };

@@ -4,6 +4,7 @@
 #include "app/Logging.h"
 #include "app/Navigation.h"
 #include "app/ProgramData.h"
+#include "app/TextFile.h"
 #include "controls/ApplyScheme.h"
 #include "mail/AddressBook.h"
 #include "mail/ToAddresses.h"
@@ -96,7 +97,13 @@ void TMailAddr1::InitColors()
 
 bool TMailAddr1::LoadEMailList()
 {
-    return data_.addressBook().LoadEMailList();
+    AddressBook &book = data_.addressBook();
+    const bool read = book.LoadEMailList();
+    if (const auto error = book.readError())
+        ask_.error(TextFile::unreadNotice(
+            *error, QStringLiteral("addresses added now are listed until Quillmere ends, and not "
+                                   "saved.")));
+    return read;
 }
 
 bool TMailAddr1::SaveEMailList()

@@ -13,6 +13,7 @@ QString EMailLog::path() const
 std::optional<QString> EMailLog::GetEMailLog()
 {
     const TextFile::ReadResult read = TextFile::readLines(path());
+    readError_ = read.error;
     if (read.error)
         return read.error;
     model_.setStringList(read.lines);
@@ -21,6 +22,8 @@ std::optional<QString> EMailLog::GetEMailLog()
 
 std::optional<QString> EMailLog::BuildEMailLog() const
 {
+    if (readError_)
+        return TextFile::unreadRefusal(*readError_);
     return TextFile::writeLines(path(), entries());
 }
 

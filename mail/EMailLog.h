@@ -20,7 +20,9 @@ public:
 
     // Replaces the list with the file's lines; a missing file gives an empty list. Returns the
     // error text when the file exists but cannot be read (the list is then left as it was).
+    // Until a reading succeeds, such a file is not written over.
     std::optional<QString> GetEMailLog();
+    std::optional<QString> readError() const { return readError_; }
     // Rewrites the file from the list atomically. Returns the error text, nothing on success.
     std::optional<QString> BuildEMailLog() const;
 
@@ -36,4 +38,5 @@ public:
 private:
     QString appDir_;
     QStringListModel model_;
+    std::optional<QString> readError_;
 };

@@ -226,7 +226,10 @@ void TEMail1::addSavedAddresses()
 void TEMail1::GetEMailLog()
 {
     if (const auto error = data_.emailLog().GetEMailLog())
-        ask_.error(QStringLiteral("The EMail Log could not be read.\n") + *error);
+        ask_.error(QStringLiteral("The EMail Log could not be read.\n") +
+                   TextFile::unreadNotice(*error, QStringLiteral("files sent now are listed "
+                                                                 "until Quillmere ends, and "
+                                                                 "not saved.")));
 }
 
 void TEMail1::done(int result)
@@ -237,7 +240,8 @@ void TEMail1::done(int result)
 
 void TEMail1::FormClose()
 {
-    if (const auto error = data_.emailLog().BuildEMailLog())
+    // A log that could not be read was reported when the window opened.
+    if (const auto error = data_.emailLog().BuildEMailLog(); error && !data_.emailLog().readError())
         ask_.error(QStringLiteral("The EMail Log could not be saved.\n") + *error);
     const bool busy = isBusy();
     courier_->signOff();

@@ -1,5 +1,7 @@
 #include "organiser/HistoryModel.h"
 
+#include <QStringDecoder>
+
 QByteArrayView THistoryModel::Day::page(int index) const
 {
     const quint32 start = index == 0 ? 0 : ends[index - 1];
@@ -64,10 +66,19 @@ int THistoryModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() && dayOf(parent) ? 0 : 1;
 }
 
+QString THistoryModel::textOf(QByteArrayView utf8)
+{
+    if (!utf8.startsWith("\xef\xbb\xbf"))
+        return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
 QString THistoryModel::text(const QModelIndex &index) const
 {
     if (const Day *owner = dayOf(index))
-        return QString::fromUtf8(owner->page(index.row()));
+        return owner->pageText(index.row());
     return day(index.row()).text;
 }
 

@@ -26,10 +26,14 @@ public:
 
         int pageCount() const { return int(ends.size()); }
         QByteArrayView page(int index) const;
+        QString pageText(int index) const { return textOf(page(index)); }
         void appendPage(QByteArrayView utf8);
         void removePage(int index);
     };
     using Days = std::vector<std::unique_ptr<Day>>;
+
+    // A node's UTF-8 text as it is: QString::fromUtf8 would drop a U+FEFF that opens it.
+    static QString textOf(QByteArrayView utf8);
 
     explicit THistoryModel(QObject *parent = nullptr);
     ~THistoryModel() override;

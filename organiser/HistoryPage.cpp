@@ -90,7 +90,8 @@ void THistoryPage::LoadHistory()
 
 void THistoryPage::SaveHistory()
 {
-    if (const auto error = data_.saveHistory())
+    // A file that could not be read was reported at the load: one word is enough.
+    if (const auto error = data_.saveHistory(); error && !data_.history().loadError())
         ask_.error(*error);
 }
 

@@ -116,7 +116,7 @@ struct THistoryStore::Nodes
             // A page line above the first date has no day to go under; it stays at the top
             // level so that it is shown and written back rather than lost.
             day->date = line.startsWith(marker);
-            day->text = QString::fromUtf8(day->date ? line.sliced(marker.size()) : line);
+            day->text = THistoryModel::textOf(day->date ? line.sliced(marker.size()) : line);
             days.push_back(std::move(day));
             return;
         }
@@ -161,6 +161,7 @@ std::optional<QString> THistoryStore::LoadHistory(const QString &path)
 {
     finishLoad();
     const std::shared_ptr<Nodes> nodes = readNodes(path);
+    loadError_ = nodes->error;
     if (nodes->error)
         return nodes->error;
     appendNodes(*nodes, std::numeric_limits<int>::max());
@@ -220,7 +221,7 @@ QStringList THistoryStore::fileLines()
         const THistoryModel::Day &day = model_.day(row);
         lines << (day.date ? DateMarker + day.text : pageLine(day.text));
         for (int page = 0; page < day.pageCount(); ++page)
-            lines << pageLine(QString::fromUtf8(day.page(page)));
+            lines << pageLine(day.pageText(page));
     }
     return lines;
 }
@@ -239,11 +240,18 @@ QByteArray THistoryStore::fileBytes()
         for (int page = 0; page < day.pageCount(); ++page)
             appendPageLine(bytes, day.page(page));
     }
+    // The reader drops a byte order mark that opens the file, as TextFile::writeLines knows: a
+    // first line beginning with that character gets one in front, or the character is lost.
+    if (bytes.startsWith("\xef\xbb\xbf"))
+        bytes.prepend("\xef\xbb\xbf");
     return bytes;
 }
 
 std::optional<QString> THistoryStore::SaveHistory(const QString &path)
 {
+    finishLoad();
+    if (loadError_)
+        return TextFile::unreadRefusal(*loadError_);
     // Written straight from the pages' bytes: the file is what fileLines() gives, as
     // TextFile::writeLines would write it, without a string for every page on the way.
     return TextFile::writeBytes(path, fileBytes());

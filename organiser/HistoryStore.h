@@ -32,7 +32,10 @@ public:
 
     // Appends the nodes the file holds; a missing file leaves the tree as it is.
     std::optional<QString> LoadHistory(const QString &path);
+    // Refused, and the file left as it is, when the last load could not read it.
     std::optional<QString> SaveHistory(const QString &path);
+    // The file SaveHistory writes, for a writer on another thread.
+    QByteArray fileBytes();
     // One line per node in display order, date nodes behind the marker.
     QStringList fileLines();
     void appendFileLines(const QStringList &lines);
@@ -88,7 +91,6 @@ private:
     static std::shared_ptr<Nodes> readNodes(const QString &path);
     static std::shared_ptr<Nodes> nodesOf(const QStringList &lines);
     void appendNodes(Nodes &nodes, int pages);
-    QByteArray fileBytes();
     QDateTime now() const;
     int dateRow(const QString &upperDateText) const;
     bool addVisit(const QString &title, const QString &address);

@@ -40,8 +40,10 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const StartupWarmUp warmUp;
-    QApplication::setApplicationName(QStringLiteral("Quillmere"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillmere"));
+    // The data folder's name, so that the engine keeps its profile in the program's own folder
+    // (~/.local/share/quillmere) and not in a second one differing only in letter case.
+    QApplication::setApplicationName(QStringLiteral("quillmere"));
+    // No display name: the platform would append it to every dialog's caption.
     QApplication::setApplicationVersion(CommandLine::version());
     QApplication::setDesktopFileName(QStringLiteral("quillmere"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillmere.svg")));
@@ -64,6 +66,7 @@ int main(int argc, char *argv[])
     splash->showNow();
     // The engine starts before the windows are built, not in the middle of them: its helper
     // processes then come up on the other core while the main window is made.
+    moveOldBrowserStorage();
     browserProfile();
 
     // The windows that live for the whole run, created hidden in this order; the dialogs take

@@ -32,6 +32,13 @@ bool RealAsk::question(const QString &text, QObject *over)
     }
     QMessageBox box(QMessageBox::Question, QStringLiteral("Quillmere"), text,
                     QMessageBox::Yes | QMessageBox::No, owner(over));
+    // Nearly every question asks before deleting something: a Return meant for the window
+    // behind must not wipe a list or the whole history. Only keeping typed changes is safer
+    // as the answer Return gives.
+    const bool keepsChanges = text.startsWith(QStringLiteral("Do You want to Save"));
+    box.setDefaultButton(keepsChanges ? QMessageBox::Yes : QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    box.setWindowModality(Qt::WindowModal);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -75,10 +82,12 @@ std::optional<QColor> RealAsk::color(const QColor &initial)
 {
     if (unattended_)
         return std::nullopt;
-    const QColor chosen = QColorDialog::getColor(initial, owner());
-    if (!chosen.isValid())
+    // Modal to the window that asks, so that an open help window stays usable.
+    QColorDialog dialog(initial, owner());
+    dialog.setWindowModality(Qt::WindowModal);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
-    return chosen;
+    return dialog.selectedColor();
 }
 
 QString RealAsk::picture(const QString &caption, const QString &folder)

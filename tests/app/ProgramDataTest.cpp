@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 // The program's data on a program folder of its own: what it reads, writes and announces.
 class ProgramDataTest : public QObject
@@ -64,6 +65,38 @@ private slots:
         QVERIFY(data.loadOptions().has_value());
         QVERIFY(data.saveHistory().has_value());
         QVERIFY(QFileInfo(dir_.filePath("History.Ini")).isDir());
+    }
+
+    // A visit reaches History.Ini a moment after it, while the program runs on, so a kill
+    // loses at most that moment; an exit then has nothing left to write.
+    void historyIsWrittenSoonAfterAChange()
+    {
+        const QString path = dir_.filePath("History.Ini");
+        auto inode = [&path] {
+            struct stat info = {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+        };
+        auto holds = [&path](const char *address) {
+            return TextFile::readLines(path).lines.join(u'\n').contains(address);
+        };
+        ProgramData data(Globals, dir_.path());
+        data.setHistorySaveDelay(20);
+        QVERIFY(!data.loadHistory());
+        data.addTodayNode();
+        data.RecordVisit("A", "http://a.example/");
+        QVERIFY(Globals.HistoryChanged);
+        QTRY_VERIFY(holds("http://a.example/"));
+        QTRY_VERIFY(!Globals.HistoryChanged);
+        const auto written = inode();
+        QVERIFY(!data.saveHistory());
+        QCOMPARE(inode(), written);
+
+        // A change still waiting for its moment is written by the save at the end.
+        data.setHistorySaveDelay(60 * 60 * 1000);
+        data.RecordVisit("B", "http://b.example/");
+        QVERIFY(!data.saveHistory());
+        QVERIFY(holds("http://b.example/"));
+        QVERIFY(!Globals.HistoryChanged);
     }
 
     void missingWebPagesFolderIsMadeOrReported()

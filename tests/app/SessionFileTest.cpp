@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 // The open windows' addresses, kept while the program runs and offered again after a crash.
 class SessionFileTest : public QObject
@@ -16,6 +17,7 @@ private slots:
     void lostAddressesFromFile();
     void firstChangeIsWrittenAtOnceLaterOnesSpaced();
     void orderlyCloseLeavesNothingToOffer();
+    void runWithoutWindowsLeavesAClosedFileAlone();
     void failedWriteKeepsTheOldFileAndIsReportedOnce();
 
 private:
@@ -89,6 +91,35 @@ void SessionFileTest::orderlyCloseLeavesNothingToOffer()
     QTest::qWait(0);
     QCOMPARE(fileLines(session), QStringList{"CLOSED"});
     QVERIFY(SessionFile(dir.path()).lostAddresses().isEmpty());
+}
+
+// A file that already says the last run closed in order is not written again by a run that
+// never had a window to keep.
+void SessionFileTest::runWithoutWindowsLeavesAClosedFileAlone()
+{
+    QTemporaryDir dir;
+    QVERIFY(!SessionFile(dir.path()).markClosed());
+    const QString path = SessionFile(dir.path()).path();
+    // A save puts a new file in place: another inode.
+    auto inode = [&path] {
+        struct stat info = {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto written = inode();
+    {
+        SessionFile session(dir.path());
+        QVERIFY(session.lostAddresses().isEmpty());
+        session.setAddresses({});
+        QCOMPARE(session.markClosed(), std::nullopt);
+    }
+    QCOMPARE(inode(), written);
+
+    // Once a window was kept, the end marks the file closed again.
+    SessionFile session(dir.path());
+    session.lostAddresses();
+    session.setAddresses({"http://a/"});
+    QCOMPARE(session.markClosed(), std::nullopt);
+    QCOMPARE(fileLines(session), QStringList{"CLOSED"});
 }
 
 void SessionFileTest::failedWriteKeepsTheOldFileAndIsReportedOnce()

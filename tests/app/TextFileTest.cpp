@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TextFileTest : public QObject
 {
@@ -20,6 +22,8 @@ private slots:
     void firstLineStartingWithMarkSurvives();
     void failedWriteKeepsOldFile();
     void fullDiskKeepsOldFile();
+    void writesThroughLinksToFilesOnly_data();
+    void writesThroughLinksToFilesOnly();
     void resolvesNamesWithoutCase();
     void foldsAsciiOnly();
     void longTimeHasNoZone();
@@ -154,6 +158,60 @@ void TextFileTest::longTimeHasNoZone()
     }
     QCOMPARE(LocaleFormat::longTime(QTime(13, 5, 9), QLocale(QLocale::German, QLocale::Germany)),
              QStringLiteral("13:05:09"));
+}
+
+void TextFileTest::writesThroughLinksToFilesOnly_data()
+{
+    // The save's name, links made before it as name and target, and the file that must then
+    // hold the new text (empty when the save is refused and nothing may change).
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("a link to a file") << QStringList{"save.ini", "real.ini"} << "real.ini";
+    QTest::newRow("a link into another folder")
+        << QStringList{"save.ini", "sub/real.ini"} << "sub/real.ini";
+    QTest::newRow("a chain of links")
+        << QStringList{"save.ini", "mid.ini", "mid.ini", "sub/real.ini"} << "sub/real.ini";
+    QTest::newRow("a link to nothing yet")
+        << QStringList{"save.ini", "sub/new.ini"} << "sub/new.ini";
+    QTest::newRow("a link to a folder") << QStringList{"save.ini", "sub"} << QString();
+    QTest::newRow("a link to a pipe") << QStringList{"save.ini", "pipe"} << QString();
+    QTest::newRow("a link to a link to a pipe")
+        << QStringList{"save.ini", "mid.ini", "mid.ini", "pipe"} << QString();
+    QTest::newRow("a loop of links")
+        << QStringList{"save.ini", "mid.ini", "mid.ini", "save.ini"} << QString();
+}
+
+// People keep settings in linked folders: a link to a file is saved through, atomically, and
+// stays a link. Anything else would become a text file in place of a folder, pipe or device.
+void TextFileTest::writesThroughLinksToFilesOnly()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    QVERIFY(!TextFile::writeLines(dir.filePath("real.ini"), {"old"}));
+    QVERIFY(!TextFile::writeLines(dir.filePath("sub/real.ini"), {"old"}));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0644) == 0);
+    // Targets relative to the link's own folder, as the system reads them.
+    for (qsizetype i = 0; i + 1 < links.size(); i += 2)
+        QVERIFY(::symlink(QFile::encodeName(links.at(i + 1)).constData(),
+                          QFile::encodeName(dir.filePath(links.at(i))).constData()) == 0);
+    const QString save = dir.filePath(links.first());
+    const auto error = TextFile::writeLines(save, {"new"});
+    QVERIFY(QFileInfo(save).isSymLink());
+    if (written.isEmpty()) {
+        QVERIFY(error);
+        QCOMPARE(TextFile::readLines(dir.filePath("real.ini")).lines, QStringList{"old"});
+        QCOMPARE(TextFile::readLines(dir.filePath("sub/real.ini")).lines, QStringList{"old"});
+        QVERIFY(QFileInfo(dir.filePath("sub")).isDir());
+        QCOMPARE(QFileInfo(dir.filePath("pipe")).isFile(), false);
+        return;
+    }
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    QCOMPARE(TextFile::readLines(dir.filePath(written)).lines, QStringList{"new"});
+    // Nothing is left beside the file it wrote.
+    QCOMPARE(QDir(dir.filePath("sub")).entryList(QDir::Files).size(),
+             written == "sub/new.ini" ? 2 : 1);
 }
 
 QTEST_GUILESS_MAIN(TextFileTest)

@@ -2,6 +2,7 @@
 #include "ProgramUnderTest.h"
 #include "QuietStart.h"
 #include "app/Globals.h"
+#include "app/LocaleFormat.h"
 #include "app/TextFile.h"
 #include "browse/ChildWindow.h"
 #include "browse/MainWindow.h"
@@ -18,17 +19,22 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -76,10 +82,16 @@ private slots:
     void refreshReloadsThisWindowsPage();
     void standInPagesAreNotRemembered();
     void titleAndStatusFollowTheActivePage();
+    void backgroundWindowMovingOnLeavesTheActivePage();
     void popupsNeedAClickOrAnAllowedSite();
     void failedSaveListsNothingAndSays();
+    void propertiesShowTheDateInTheLocale();
     void cascadeLeavesUsableWindows();
+    void tilingManyWindowsKeepsTheirPages_data();
+    void tilingManyWindowsKeepsTheirPages();
     void allTenButtonsFitTheDesignedWidth();
+    void mainToolBarShowsEveryControlWhole_data();
+    void mainToolBarShowsEveryControlWhole();
     void tabsStayBoundedWithManyLongTitles();
 
 private:
@@ -273,11 +285,14 @@ void BrowsingTest::refreshReloadsThisWindowsPage()
     open(server.url("/other"));
     QCOMPARE(Globals.CurrentUrl, server.url("/other"));
     server.requests.clear();
+    QSignalSpy reloaded(mine, &TChildWin1::navigationCompleted);
     mine->RefreshBtnClick();
     QTRY_VERIFY_WITH_TIMEOUT(server.requests.contains("/mine"), kLoadTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(Globals.CurrentUrl, server.url("/mine"), kLoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!reloaded.isEmpty(), kLoadTimeout);
     QCOMPARE(mine->windowTitle(), QString("Mine"));
     QVERIFY(!server.requests.contains("/other"));
+    // Reloaded behind the active window, it leaves the current page to that window.
+    QCOMPARE(Globals.CurrentUrl, server.url("/other"));
 }
 
 void BrowsingTest::standInPagesAreNotRemembered()
@@ -317,6 +332,56 @@ void BrowsingTest::titleAndStatusFollowTheActivePage()
     QCOMPARE(window_->addressBox()->currentText(), QString());
 }
 
+void BrowsingTest::backgroundWindowMovingOnLeavesTheActivePage()
+{
+    TChildWin1 *behind = open(fixture("alpha.htm"));
+    open(fixture("beta.htm"));
+    QTRY_COMPARE(window_->windowTitle(), QString("Beta Page - Quillmere"));
+    QCOMPARE(Globals.LastPage, fixture("beta.htm"));
+    behind->webControl()->Navigate(fixture("untitled.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(behind->LocationURL(), fixture("untitled.htm"), kLoadTimeout);
+    QTRY_COMPARE(behind->windowTitle(), behind->LocationName());
+    QTest::qWait(200);
+    QCOMPARE(window_->statusPagePanel()->text().trimmed(),
+             QStringLiteral("Beta Page - ") + fixture("beta.htm"));
+    QCOMPARE(Globals.LastPage, fixture("beta.htm"));
+    QCOMPARE(Globals.CurrentUrl, fixture("beta.htm"));
+    // Brought to the front, it is the current page again.
+    window_->mdiArea()->setActiveSubWindow(behind);
+    QCOMPARE(Globals.LastPage, fixture("untitled.htm"));
+}
+
+void BrowsingTest::propertiesShowTheDateInTheLocale()
+{
+    FixtureServer server;
+    server.setPage("/dated", titledPage("Dated"));
+    TChildWin1 *child = open(server.url("/dated"));
+    QVERIFY(child);
+    QString shown;
+    // The box is modal: it is read and closed from the event loop it runs.
+    QTimer reader;
+    connect(&reader, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->informativeText();
+            box->accept();
+        }
+    });
+    reader.start(50);
+    QTest::mouseClick(child->findChild<TGlowButton *>(QStringLiteral("PropertiesBtn")),
+                      Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), kLoadTimeout);
+    const qsizetype at = shown.indexOf(QStringLiteral("Modified: "));
+    QVERIFY2(at >= 0, qPrintable(shown));
+    const QString modified = shown.mid(at + 10).trimmed();
+    // A page without a date of its own is dated now; the text is the locale's short date and
+    // long time of that moment, give or take the seconds the test took.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList expected;
+    for (int back = 0; back < 30; ++back)
+        expected << LocaleFormat::dateTime(now.addSecs(-back));
+    QVERIFY2(expected.contains(modified), qPrintable(modified));
+}
+
 void BrowsingTest::popupsNeedAClickOrAnAllowedSite()
 {
     FixtureServer server;
@@ -331,10 +396,15 @@ void BrowsingTest::popupsNeedAClickOrAnAllowedSite()
     QVERIFY(allow->text().contains("127.0.0.1"));
     QCOMPARE(window_->browserWindows().size(), 1);
 
+    TChildWin1 *pushy = window_->activeBrowserWindow();
     QTest::mouseClick(allow, Qt::LeftButton);
     QVERIFY(!allow->isVisible());
-    window_->activeBrowserWindow()->RefreshBtnClick();
-    QTRY_COMPARE_WITH_TIMEOUT(window_->browserWindows().size(), 6, kLoadTimeout);
+    // What was blocked opens once allowed: five tries at one address are one window.
+    QTRY_COMPARE_WITH_TIMEOUT(window_->browserWindows().size(), 2, kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(window_->activeBrowserWindow()->LocationURL(), server.url("/target"),
+                              kLoadTimeout);
+    pushy->RefreshBtnClick();
+    QTRY_COMPARE_WITH_TIMEOUT(window_->browserWindows().size(), 7, kLoadTimeout);
 }
 
 void BrowsingTest::failedSaveListsNothingAndSays()
@@ -373,6 +443,55 @@ void BrowsingTest::cascadeLeavesUsableWindows()
     }
 }
 
+void BrowsingTest::tilingManyWindowsKeepsTheirPages_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("count");
+    QTest::newRow("horizontally, 3") << "Tile &Horizontally" << 3;
+    QTest::newRow("horizontally, 13") << "Tile &Horizontally" << 13;
+    QTest::newRow("vertically, 13") << "&Tile Vertically" << 13;
+}
+
+void BrowsingTest::tilingManyWindowsKeepsTheirPages()
+{
+    QFETCH(QString, command);
+    QFETCH(int, count);
+    window_->resize(1280, 1000);
+    QTRY_COMPARE(window_->width(), 1280);
+    for (int i = 0; i < count; ++i)
+        window_->OpenPage(QStringLiteral("about:blank"));
+    // As the menu opens, its commands learn that there are windows to arrange.
+    emit window_->windowMenu()->aboutToShow();
+    QVERIFY(window_->menuAction(command)->isEnabled());
+    window_->menuAction(command)->trigger();
+    const QRect area = window_->mdiArea()->viewport()->rect();
+    const QList<TChildWin1 *> windows = window_->browserWindows();
+    QCOMPARE(windows.size(), count);
+    QList<QRect> places;
+    for (TChildWin1 *child : windows) {
+        QVERIFY2(area.contains(child->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                                                  .arg(child->x())
+                                                                  .arg(child->y())
+                                                                  .arg(child->width())
+                                                                  .arg(child->height())
+                                                                  .arg(area.width())
+                                                                  .arg(area.height())));
+        // Its bars and some of its page, never a title bar alone.
+        QVERIFY2(child->webControl()->height() >= 60 && child->webControl()->width() >= 150,
+                 qPrintable(QStringLiteral("%1 x %2")
+                                .arg(child->webControl()->width())
+                                .arg(child->webControl()->height())));
+        places << child->geometry();
+    }
+    // Tiled, not piled: while the area has room, no two share a place.
+    if (count > 3)
+        return;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        for (qsizetype j = i + 1; j < places.size(); ++j)
+            QVERIFY(!places[i].intersects(places[j]));
+    }
+}
+
 void BrowsingTest::allTenButtonsFitTheDesignedWidth()
 {
     TChildWin1 *child = open(fixture("alpha.htm"));
@@ -384,6 +503,51 @@ void BrowsingTest::allTenButtonsFitTheDesignedWidth()
         QVERIFY2(button->isVisible(), qPrintable(button->text()));
         QVERIFY2(bar->rect().contains(button->geometry()), qPrintable(button->text()));
     }
+}
+
+void BrowsingTest::mainToolBarShowsEveryControlWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("designed width, bold type") << 987 << true;
+    QTest::newRow("900 pixels") << 900 << false;
+    // A 1280-pixel screen at scale 2 leaves a window 640 pixels wide.
+    QTest::newRow("640 pixels, bold type") << 640 << true;
+}
+
+void BrowsingTest::mainToolBarShowsEveryControlWhole()
+{
+    QFETCH(int, width);
+    QFETCH(bool, bold);
+    program_->data.globals().BoldText = bold;
+    program_->data.noteColorsChanged();
+    window_->resize(width, 780);
+    QTRY_COMPARE(window_->width(), width);
+    QToolBar *bar = window_->mainToolBar();
+    QTRY_VERIFY(window_->addressBox()->isVisible());
+    QList<QWidget *> controls{window_->addressBox()};
+    for (TGlowButton *button : window_->toolButtons())
+        controls << button;
+    // The rows settle after one more layout pass once the strip knows its width.
+    QTRY_VERIFY(std::all_of(controls.cbegin(), controls.cend(), [bar](QWidget *control) {
+        const QRect shown(control->mapTo(bar, QPoint()), control->size());
+        return control->isVisible() && bar->rect().contains(shown);
+    }));
+    for (QWidget *control : std::as_const(controls)) {
+        QVERIFY2(control->visibleRegion().boundingRect() == control->rect(),
+                 qPrintable(control->toolTip()));
+    }
+    // The page area starts below the last row.
+    QVERIFY(bar->geometry().bottom() < window_->centralWidget()->geometry().top());
+    // Three buttons say "Add": their pictures tell them apart.
+    QList<QImage> adds;
+    for (QToolButton *button : bar->findChildren<QToolButton *>()) {
+        if (button->text() == QStringLiteral("Add") && button->isVisible())
+            adds << button->icon().pixmap(16, 16).toImage();
+    }
+    QCOMPARE(adds.size(), 3);
+    QVERIFY(!adds[0].isNull() && !adds[1].isNull() && !adds[2].isNull());
+    QVERIFY(adds[0] != adds[1] && adds[1] != adds[2] && adds[0] != adds[2]);
 }
 
 void BrowsingTest::tabsStayBoundedWithManyLongTitles()

@@ -37,6 +37,7 @@ private slots:
     void cleanup();
     void lostWindowsAreOffered_data();
     void lostWindowsAreOffered();
+    void reopeningDoesNotDoubleTheStartPages();
     void closedWindowsLeaveTheFileAndOrderlyCloseEndsIt();
     void laterStartOpensItsAddresses();
 
@@ -117,6 +118,31 @@ void DesktopSessionTest::lostWindowsAreOffered()
     QCOMPARE(fileWhileAsked, (QStringList{"RUNNING", fixture("alpha.htm"), fixture("beta.htm")}));
     QCOMPARE(frame_->window.browserWindows().size(), expected.size());
     QTRY_COMPARE_WITH_TIMEOUT(sessionLines(), QStringList{"RUNNING"} + expected, 20000);
+}
+
+void DesktopSessionTest::reopeningDoesNotDoubleTheStartPages()
+{
+    // The killed run had the start page open twice and one other page; start-up opens it once.
+    QStringList options = TextFile::readLines(dir_->filePath("Options.INI")).lines;
+    options[0] = fixture("alpha.htm");
+    TextFile::writeLines(dir_->filePath("Options.INI"), options);
+    TextFile::writeLines(
+        dir_->filePath(SessionFile::fileName()),
+        {"RUNNING", fixture("alpha.htm"), fixture("beta.htm"), fixture("alpha.htm")});
+    startFrame();
+    QCOMPARE(openCaptions(), QStringList{fixture("alpha.htm")});
+    auto session = makeSession();
+    ask_.answers.enqueue(true);
+    session->run({});
+    QCOMPARE(ask_.questions.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(frame_->window.browserWindows().size(), 3, 20000);
+    QTest::qWait(200);
+    QStringList addresses;
+    for (TChildWin1 *child : frame_->window.browserWindows())
+        addresses << (child->LocationURL().isEmpty() ? child->windowTitle() : child->LocationURL());
+    addresses.sort();
+    QCOMPARE(addresses,
+             (QStringList{fixture("alpha.htm"), fixture("alpha.htm"), fixture("beta.htm")}));
 }
 
 void DesktopSessionTest::closedWindowsLeaveTheFileAndOrderlyCloseEndsIt()

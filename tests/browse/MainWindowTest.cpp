@@ -3,12 +3,15 @@
 #include "FixtureServer.h"
 #include "ProgramUnderTest.h"
 #include "QuietStart.h"
+#include "app/DisplayText.h"
 #include "app/Globals.h"
 #include "app/LastCharPos.h"
 #include "app/TextFile.h"
 #include "browse/ChildWindow.h"
 #include "browse/WebControl.h"
+#include "controls/GlowButton.h"
 #include "controls/WindowTabBar.h"
+#include "organiser/HistoryStore.h"
 #include "organiser/OfflinePage.h"
 
 #include <QAbstractItemView>
@@ -22,6 +25,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +66,7 @@ private slots:
     void replaceModeWithoutWindowOpensOne();
     void pageWithFramesRegistersOnce();
     void untitledPageShowsItsAddress();
+    void longAddressIsCutForDisplayOnly();
     void twoWindowsWithOneTitle();
     void closingMiddleWindowKeepsOtherEntriesRight();
     void lastCloseShowsPictureView();
@@ -188,6 +193,23 @@ void MainWindowTest::untitledPageShowsItsAddress()
     QCOMPARE(nodeTexts(*window_).last(), server.url("/bare"));
 }
 
+// A title or address of megabytes laid out whole in captions and lists held the interface
+// thread for most of a minute: they show its start, while the history keeps the address whole.
+void MainWindowTest::longAddressIsCutForDisplayOnly()
+{
+    const QString address = fixture("untitled.htm") + "#" + QString(200000, u'a');
+    TChildWin1 *child = open(address);
+    QTRY_COMPARE_WITH_TIMEOUT(child->LocationURL(), address, kLoadTimeout);
+    QVERIFY(child->windowTitle().size() <= DisplayLimit);
+    QVERIFY(child->windowTitle().endsWith(QChar(0x2026)));
+    QCOMPARE(nodeTexts(*window_), QStringList{child->windowTitle()});
+    QVERIFY(window_->windowTitle().size() <= DisplayLimit + 20);
+    const auto recorded = [&] {
+        return program_->data.history().fileLines().join(u'\n').contains(address);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(recorded(), kLoadTimeout);
+}
+
 void MainWindowTest::twoWindowsWithOneTitle()
 {
     open(fixture("alpha.htm"));
@@ -257,41 +279,65 @@ void MainWindowTest::loopbackPagesLoadAndRecordCurrentPage()
 void MainWindowTest::goAndEnterRules_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("enter");
+    QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("activated");
     QTest::addColumn<QStringList>("opened");
     const QString current = QStringLiteral("http://current/");
-    QTest::newRow("go www") << "www.example.org" << false << QStringList{}
-                            << QStringList{"www.example.org"};
-    QTest::newRow("go http") << "http://x/" << false << QStringList{} << QStringList{"http://x/"};
-    QTest::newRow("go WWW is a title")
-        << "WWW.EXAMPLE.ORG" << false << QStringList{"WWW.EXAMPLE.ORG"} << QStringList{current};
-    QTest::newRow("go other text")
-        << "example.org" << false << QStringList{"example.org"} << QStringList{current};
-    QTest::newRow("enter other text")
-        << "example.org" << true << QStringList{} << QStringList{"example.org"};
+    const QString search = QStringLiteral("https://search.example/?q=hello%20world");
+    QTest::newRow("go www") << "www.example.org"
+                            << "Go" << QStringList{} << QStringList{"www.example.org"};
+    QTest::newRow("go http") << "http://x/"
+                             << "Go" << QStringList{} << QStringList{"http://x/"};
+    QTest::newRow("go WWW") << "WWW.EXAMPLE.ORG"
+                            << "Go" << QStringList{} << QStringList{"WWW.EXAMPLE.ORG"};
+    QTest::newRow("go empty box reopens the active page")
+        << ""
+        << "Go" << QStringList{""} << QStringList{current};
+    // The same texts the same way whichever of the three the user takes.
+    for (const char *how : {"Go", "Return", "keypad Enter"}) {
+        const QByteArray row(how);
+        QTest::newRow(row + " HTTP in capitals")
+            << "HTTP://host.example/p.htm" << how << QStringList{}
+            << QStringList{"HTTP://host.example/p.htm"};
+        QTest::newRow(row + " bare host")
+            << "example.org" << how << QStringList{} << QStringList{"example.org"};
+        QTest::newRow(row + " words")
+            << "hello world" << how << QStringList{} << QStringList{search};
+    }
 }
 
 void MainWindowTest::goAndEnterRules()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, enter);
+    QFETCH(QString, how);
     QFETCH(QStringList, activated);
     QFETCH(QStringList, opened);
     RecordingNavigation recorder;
     setNavigation(&recorder);
     Globals.CurrentUrl = QStringLiteral("http://current/");
-    window_->addressBox()->setEditText(typed);
-    if (enter) {
-        window_->activateWindow();
-        window_->addressBox()->setFocus(Qt::MouseFocusReason);
-        QTRY_VERIFY(addressBoxHasFocus());
+    Globals.SearchPage = QStringLiteral("https://search.example/");
+    window_->activateWindow();
+    window_->addressBox()->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(addressBoxHasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    if (how == "Go") {
+        TGlowButton *go = nullptr;
+        for (TGlowButton *button : window_->toolButtons()) {
+            if (button->text() == QStringLiteral("Go"))
+                go = button;
+        }
+        QVERIFY(go && go->isVisible());
+        QTest::mouseClick(go, Qt::LeftButton);
+    } else {
         // As a keyboard delivers it: to whatever holds the focus.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    } else
-        window_->TGoBtnClick();
+        QTest::keyClick(QApplication::focusWidget(),
+                        how == "Return" ? Qt::Key_Return : Qt::Key_Enter);
+    }
     QCOMPARE(recorder.activated, activated);
     QCOMPARE(recorder.opened, opened);
+    // Words the user meant as a search are said to be one.
+    QCOMPARE(window_->statusBar()->currentMessage().contains(QStringLiteral("searching")),
+             opened == QStringList{QStringLiteral("https://search.example/?q=hello%20world")});
 }
 
 void MainWindowTest::lastCharPos_data()

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -25,6 +26,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <sys/stat.h>
 
 namespace {
 
@@ -108,8 +110,10 @@ private:
         offlineModel_.appendRow(new QStandardItem(QStringLiteral("Saved Page.htm")));
         auto *day = new QStandardItem(QStringLiteral("12/11/2026"));
         for (const char *entry :
-             {"Alpha Page - https://alpha.example/ - 12/11/2026 10:00:00", "Plain http://plain.x",
-              "A-B - c", "Title - -x - 1", "Title - a-b", "Title - ab-c", "Title", ""})
+             {"Alpha Page - https://alpha.example/ - 12/11/2026 10:00:00",
+              "Self-Help - Books - https://shop.example/?a=1-2&b=3 - 12/11/2026 10:00:00",
+              "Plain http://plain.x", "A-B - c", "Title - -x - 1", "Title - a-b", "Title - ab-c",
+              "Title", ""})
             day->appendRow(new QStandardItem(QString::fromUtf8(entry)));
         historyModel_.appendRow(day);
         lists_.reset(treeOf(&listsModel_));
@@ -271,6 +275,24 @@ private slots:
         QVERIFY(QDir(appDir_.path()).rmdir(TButtonStore::FileName));
     }
 
+    // A file the dialog could not read is never replaced by the 34 fields: the user hears why
+    // when the dialog shows, and Save says it did not write.
+    void unreadFileIsToldAndNeverSavedOver()
+    {
+        const QString path = appDir_.filePath(TButtonStore::FileName);
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+        open();
+        QCOMPARE(ask_.errors.size(), 1);
+        QVERIFY(ask_.errors.first().contains(TButtonStore::FileName));
+        typeInto(4, QStringLiteral("https://four.example/"));
+        QTest::mouseClick(dialog_->findChild<TGlowButton *>("OKBtn1"), Qt::LeftButton);
+        QCOMPARE(ask_.errors.size(), 2);
+        QVERIFY(ask_.errors.last().contains(QStringLiteral("Not saved")));
+        QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+        QCOMPARE(dialog_->field(4)->text(), QStringLiteral("https://four.example/"));
+        QVERIFY(QFile::remove(path));
+    }
+
     void cancelThenShowAgain()
     {
         writeButtons("2##https://two.example/\r\n");
@@ -333,6 +355,12 @@ private slots:
             << "address box"
             << "Example Page"
             << "https://example.page/" << QStringList{"Example Page"};
+        QTest::newRow("address box script") << "address box"
+                                            << "javascript:alert(1)"
+                                            << "" << QStringList();
+        QTest::newRow("address box script in capitals") << "address box"
+                                                        << "JavaScript:void(0)"
+                                                        << "" << QStringList();
         QTest::newRow("address box names no window") << "address box"
                                                      << "not a window"
                                                      << "not a window" << QStringList();
@@ -370,18 +398,13 @@ private slots:
         QTest::newRow("history entry without hyphens") << "history"
                                                        << "Plain http://plain.x"
                                                        << "" << QStringList();
-        QTest::newRow("history hyphen right after the cut") << "history"
-                                                            << "Title - -x - 1"
-                                                            << "" << QStringList();
-        QTest::newRow("history hyphen second after the cut") << "history"
-                                                             << "A-B - c"
-                                                             << "" << QStringList();
-        QTest::newRow("history one hyphen") << "history"
-                                            << "Title - a-b"
-                                            << "" << QStringList();
-        QTest::newRow("history hyphen third after the cut") << "history"
+        QTest::newRow("history title and address with hyphens")
+            << "history"
+            << "Self-Help - Books - https://shop.example/?a=1-2&b=3 - 12/11/2026 10:00:00"
+            << "https://shop.example/?a=1-2&b=3" << QStringList();
+        QTest::newRow("history entry without a time stamp") << "history"
                                                             << "Title - ab-c"
-                                                            << "a" << QStringList();
+                                                            << "" << QStringList();
         QTest::newRow("history no hyphen") << "history"
                                            << "Title"
                                            << "" << QStringList();
@@ -428,12 +451,13 @@ private slots:
                                << "http://a/";
         QTest::newRow("no hyphen at all drops everything") << "abcdef"
                                                            << "";
-        QTest::newRow("hyphen at 1 after the cut") << "T - -rest"
-                                                   << "";
-        QTest::newRow("hyphen at 2 after the cut") << "T - x-rest"
-                                                   << "";
-        QTest::newRow("hyphen at 3 after the cut") << "T - xy-rest"
-                                                   << "x";
+        QTest::newRow("title with hyphens")
+            << "Self-Help - Books - http://shop.example/self-help - 1/2/26 3:04:05"
+            << "http://shop.example/self-help";
+        QTest::newRow("hyphens in the query") << "T - http://a/?a=1-2&b=3 - 1/2/26 3:04:05"
+                                              << "http://a/?a=1-2&b=3";
+        QTest::newRow("no time stamp") << "T - http://a/"
+                                       << "";
         QTest::newRow("empty") << ""
                                << "";
     }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <cmath>
 
 // The bar as the user meets it: clicks, keys, the toggle and its pictures.
 class ButtonBarTest : public QObject
@@ -83,8 +84,49 @@ private slots:
         }
         QVERIFY(!bar.addButton()->isEnabled());
         QCOMPARE(bar.addButton()->text(), QStringLiteral("Add"));
+        QVERIFY(!bar.addButton()->icon().isNull());
         QCOMPARE(bar.addButton()->toolTip(), QStringLiteral("Add to Buttons"));
         QCOMPARE(bar.toggleButton()->toolTip(), QStringLiteral("Toggle between Web Site Buttons"));
+    }
+
+    // The face of a button, against what the bar shows where no button stands.
+    static double standsOut(const QImage &bar, const QRect &face, QRgb background)
+    {
+        double sum = 0;
+        int count = 0;
+        for (int y = face.top() + 3; y < face.bottom() - 2; ++y) {
+            for (int x = face.left() + 3; x < face.right() - 2; ++x) {
+                const QRgb pixel = bar.pixel(x, y);
+                sum += std::abs(qGray(pixel) - qGray(background));
+                ++count;
+            }
+        }
+        return count ? sum / count : 0;
+    }
+
+    void assignedButtonsLookLive()
+    {
+        Colors::SetDefaultColors(Globals);
+        writeButtons("1##https://one.example/\r\n");
+        TButtonBar bar(*data_);
+        bar.LoadButtonBar();
+        data_->noteColorsChanged();
+        bar.resize(bar.width(), 1000);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        const QImage image = bar.grab().toImage();
+        TGlowButton *assigned = bar.buttons().at(0);
+        TGlowButton *unassigned = bar.buttons().at(1);
+        const QRect last = bar.buttons().at(16)->geometry();
+        const QPoint empty = bar.buttons().at(16)->mapTo(&bar, QPoint(last.width() / 2, 0)) +
+                             QPoint(0, last.height() + 40);
+        QVERIFY(image.rect().contains(empty));
+        const QRgb background = image.pixel(empty);
+        const QRect assignedFace(assigned->mapTo(&bar, QPoint()), assigned->size());
+        const QRect unassignedFace(unassigned->mapTo(&bar, QPoint()), unassigned->size());
+        const double live = standsOut(image, assignedFace, background);
+        const double quiet = standsOut(image, unassignedFace, background);
+        QVERIFY2(live > quiet + 10, qPrintable(QStringLiteral("%1 / %2").arg(live).arg(quiet)));
     }
 
     void clickOpensTheButtonsAddress()

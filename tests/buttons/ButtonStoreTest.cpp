@@ -161,7 +161,7 @@ private slots:
     {
         QFETCH(QStringList, fields);
         writeFile("9##https://old.example/\r\n");
-        QVERIFY(!TButtonStore::SaveButtonFields(dir_.path(), fields));
+        QVERIFY(!TButtonStore().SaveButtonFields(dir_.path(), fields));
         QFile file(dir_.filePath(TButtonStore::FileName));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QTEST(file.readAll(), "bytes");
@@ -172,7 +172,7 @@ private slots:
         writeFile("1##https://old.example/\r\n", QStringLiteral("WEBBUTTONS.INI"));
         QStringList fields(TButtonStore::ButtonCount, QString());
         fields[1] = QStringLiteral("https://new.example/");
-        QVERIFY(!TButtonStore::SaveButtonFields(dir_.path(), fields));
+        QVERIFY(!TButtonStore().SaveButtonFields(dir_.path(), fields));
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"WEBBUTTONS.INI"});
         TButtonStore store;
         store.LoadButtonBar(dir_.path());
@@ -183,7 +183,7 @@ private slots:
     void failedSaveReportsAndWritesNothing()
     {
         QVERIFY(QDir(dir_.path()).mkdir(TButtonStore::FileName));
-        const auto error = TButtonStore::SaveButtonFields(
+        const auto error = TButtonStore().SaveButtonFields(
             dir_.path(), QStringList(TButtonStore::ButtonCount, QStringLiteral("x")));
         QVERIFY(error);
         QVERIFY(!error->isEmpty());

@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -24,6 +25,7 @@ private slots:
     void init();
     void cleanup();
     void showsEveryItemInDetails();
+    void sizeStaysInSightInANarrowPanel();
     void followsChangesOnDisk();
     void foldersOpenInPlaceAndUpGoesBack();
     void filesAreOfferedBeforeTheDesktopOpensThem();
@@ -115,6 +117,34 @@ void ShellListTest::showsEveryItemInDetails()
     // Folders come first, as the desktop lists them.
     QTRY_COMPARE(list_->model()->index(0, 0, list_->rootIndex()).data().toString(), QString("Sub"));
     QCOMPARE(list_->selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+void ShellListTest::sizeStaysInSightInANarrowPanel()
+{
+    // As the Favorites page holds it: a side panel of the designed width, the names long.
+    write("A shortcut with a name far longer than the panel is wide.Url", QByteArray(103, 'x'));
+    QFile big(dir_->filePath("big.bin"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(qint64(60) * 1024 * 1024));
+    big.close();
+    list_->resize(230, 300);
+    list_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list_.get()));
+    const QModelIndex bigSize = indexOf("big.bin").siblingAtColumn(1);
+    QTRY_VERIFY(!bigSize.data().toString().isEmpty());
+    QHeaderView *header = list_->header();
+    const auto sizeFits = [&] {
+        const int text = list_->fontMetrics().horizontalAdvance(bigSize.data().toString());
+        const int needed = std::max(text, header->sectionSizeHint(1));
+        const int right = header->sectionViewportPosition(1) + header->sectionSize(1);
+        return header->sectionSize(1) >= needed && right <= list_->viewport()->width();
+    };
+    QTRY_VERIFY(sizeFits());
+    // A scroll bar that comes with more files takes width from the name, not from the size.
+    for (int i = 0; i < 40; ++i)
+        write(QStringLiteral("more %1.Url").arg(i), QByteArray(103, 'x'));
+    QTRY_VERIFY(list_->verticalScrollBar()->isVisible());
+    QTRY_VERIFY(sizeFits());
 }
 
 void ShellListTest::followsChangesOnDisk()

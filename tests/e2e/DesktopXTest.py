@@ -205,6 +205,57 @@ class DesktopXTest(unittest.TestCase):
             self.assertEqual(again.stop(), 0)
             self.assertEqual(self.session_lines(), ["CLOSED"])
 
+    def history_text(self):
+        with contextlib.suppress(FileNotFoundError):
+            return (self.app_dir / "History.Ini").read_bytes().decode("utf-8", "replace")
+        return ""
+
+    def test_visits_survive_a_kill(self):
+        page = file_url(PAGES / "alpha.htm")
+        with XScreen() as screen:
+            killed = self.start(screen, page)
+            # Written a few seconds after the visit, while the program runs on.
+            wait_until(lambda: page in self.history_text(), 60, "the visit in History.Ini")
+            self.assertEqual(killed.process.poll(), None)
+            killed.stop(signal.SIGKILL)
+            self.assertIn(page, self.history_text())
+
+            again = self.start(screen)
+            wait_until(lambda: (lambda w: w and w[0].startswith("Quillmere") and w[1] < 700)(
+                screen.active_window()), 90, "the question to reopen the lost windows")
+            screen.xdotool("key", "--clearmodifiers", "Return")
+            # The first run's visit is read and kept, and the second run's joins it.
+            def visits():
+                return [line for line in self.history_text().split("\r\n") if page in line]
+
+            wait_until(lambda: len(visits()) == 2, 60, "the second visit in History.Ini")
+            self.assertEqual(again.stop(), 0)
+            self.assertEqual(len(visits()), 2, self.history_text())
+
+    def answer_box(self, screen, what):
+        """Waits for a small box captioned like the program, with the focus, and closes it."""
+        def box():
+            window = screen.active_window()
+            return window and window[0].startswith("Quillmere") and window[1] < 700
+        wait_until(box, 90, what)
+        screen.xdotool("key", "--clearmodifiers", "Return")
+        wait_until(lambda: not box(), 30, "the box to go")
+
+    def test_files_it_cannot_read_are_told_and_left_alone(self):
+        options = self.app_dir / "Options.INI"
+        options.unlink()
+        os.mkfifo(self.app_dir / "pipe")
+        options.symlink_to("pipe")
+        (self.app_dir / "History.Ini").mkdir()
+        with XScreen() as screen:
+            program = self.start(screen, file_url(PAGES / "alpha.htm"))
+            self.answer_box(screen, "the box about Options.INI")
+            self.answer_box(screen, "the box about History.Ini")
+            self.assertEqual(program.stop(), 0)
+        self.assertTrue(options.is_symlink())
+        self.assertTrue((self.app_dir / "pipe").is_fifo())
+        self.assertTrue((self.app_dir / "History.Ini").is_dir())
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)

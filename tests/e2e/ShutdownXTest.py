@@ -86,21 +86,31 @@ class ShutdownXTest(unittest.TestCase):
     def test_read_only_folder_ends_at_once_and_tells_stderr(self):
         if os.geteuid() != 0:
             self.skipTest("needs root to lay a read-only mount over the program folder")
-        # The start page moves on to another: the session names that one only once it has
-        # loaded, and with it the visit is in the history.
+        # The history is written a few seconds after each visit: the start page's visit is
+        # on file before the folder turns read-only, the next one, typed then, cannot be.
         pages = self.root / "pages"
         pages.mkdir()
+        (pages / "start.htm").write_text("<title>Start</title><p>start")
         (pages / "arrived.htm").write_text("<title>Arrived</title><p>here")
-        (pages / "start.htm").write_text(
-            '<meta http-equiv="refresh" content="0;url=arrived.htm"><title>Start</title>')
+        start = (pages / "start.htm").as_uri()
         arrived = (pages / "arrived.htm").as_uri()
+        history = self.app_dir / "History.Ini"
+
+        def history_text():
+            return history.read_text("latin-1") if history.exists() else ""
+
         with XScreen() as screen:
-            Options(start_page=(pages / "start.htm").as_uri()).write(str(self.app_dir))
+            Options(start_page=start).write(str(self.app_dir))
             proc = self.popen(screen)
-            session = self.app_dir / "Session.Ini"
-            wait_until(lambda: session.exists() and arrived in session.read_text("latin-1"), 90,
-                       "the start page to move on and be visited")
+            wait_until(lambda: start in history_text(), 90, "the start page's visit on file")
+            window = screen.wait_window("^(.* - )?Quillmere$")
             with read_only_over(self.app_dir):
+                screen.xdotool("windowactivate", "--sync", window)
+                screen.key("ctrl+l")
+                screen.type(arrived)
+                screen.key("Return")
+                wait_until(lambda: "History not saved" in self.log_text(), 90,
+                           "the next visit's save to fail")
                 code, seconds = self.end_by_signal(proc)
             print(f"SIGTERM with a read-only program folder: ended in {seconds:.2f} s",
                   file=sys.stderr)
@@ -108,7 +118,8 @@ class ShutdownXTest(unittest.TestCase):
             self.assertEqual(code, 0, self.log_text())
             self.assertIn("Quillmere: ", self.log_text())
             self.assertIn("History.Ini", self.log_text())
-            self.assertFalse((self.app_dir / "History.Ini").exists())
+            self.assertIn(start, history_text())
+            self.assertNotIn(arrived, history_text())
 
     def test_signal_while_start_up_shows_a_box(self):
         # A file where the pages folder belongs stops start-up with an error box.

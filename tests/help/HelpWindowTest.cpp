@@ -29,6 +29,7 @@ private slots:
     void cleanup();
     void storedBoundsOverTheLimits();
     void captionFollowsThePageShown();
+    void missingTopicSaysWhichOne();
     void placeAndSizeSurviveClosing();
     void lostWindowComesBack();
     void searchSelectsTopics();
@@ -131,9 +132,9 @@ void HelpWindowTest::storedBoundsOverTheLimits()
     QCOMPARE(window->height(), 400);
     QVERIFY(g_.HelpOpen);
     QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Help with ") +
-                                        QDir(dir_.path()).filePath(QStringLiteral("Help/Index")));
     QVERIFY(waitForPage(QStringLiteral("Index.Htm")));
+    // The topic, never the path of its file.
+    QVERIFY2(!window->windowTitle().contains(dir_.path()), qPrintable(window->windowTitle()));
 }
 
 void HelpWindowTest::captionFollowsThePageShown()
@@ -142,9 +143,25 @@ void HelpWindowTest::captionFollowsThePageShown()
     QVERIFY(waitForPage(QStringLiteral("about_quillmere.htm")));
     followLink(QStringLiteral("welcome_to_quillmere.htm"));
     QVERIFY(waitForPage(QStringLiteral("welcome_to_quillmere.htm")));
-    QTRY_COMPARE(window->windowTitle(),
-                 QStringLiteral("Help with ") +
-                     QDir(dir_.path()).filePath(QStringLiteral("Help/welcome_to_quillmere")));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Help with Welcome to Quillmere"));
+}
+
+void HelpWindowTest::missingTopicSaysWhichOne()
+{
+    THelpWin1 *window = open(QStringLiteral("no_such_topic.htm"));
+    QString text;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            window->WebBrowser1->page()->toPlainText([&text](const QString &t) { text = t; });
+            return text.contains(QStringLiteral("no_such_topic.htm"));
+        }(),
+        20000);
+    QVERIFY2(text.contains(QStringLiteral("missing")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("ERR_FILE_NOT_FOUND")), qPrintable(text));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Help with no_such_topic"));
+    // Its link leads back to the topics that are there.
+    followLink(QStringLiteral("Index.Htm"));
+    QVERIFY(waitForPage(QStringLiteral("Index.Htm")));
 }
 
 void HelpWindowTest::placeAndSizeSurviveClosing()

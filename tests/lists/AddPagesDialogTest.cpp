@@ -28,6 +28,7 @@ private slots:
     void choosingAListFillsTheBoxAndThePanel();
     void dropAddsShortcutsOnceSkippingFolders();
     void caseOnlyDifferenceIsNotAdded();
+    void scriptShortcutIsNotAdded();
     void unreadableShortcutIsSkippedAndTheRestAdded();
     void dropsComeOnlyFromFavorites();
     void deleteKeyAsksFirst();
@@ -160,6 +161,17 @@ void AddPagesDialogTest::caseOnlyDifferenceIsNotAdded()
     selectFavorites({"Loud.Url"});
     dialog_->ListBox1DragDrop(favorites_.get());
     QCOMPARE(box(), QStringList{"https://news.example/"});
+}
+
+void AddPagesDialogTest::scriptShortcutIsNotAdded()
+{
+    writeShortcut("Bookmarklet", "JavaScript:alert(document.cookie)");
+    QTRY_COMPARE(favorites_->model()->rowCount(favorites_->rootIndex()), 4);
+    openDialog();
+    chooseList(0);
+    selectFavorites({"Alpha.Url", "Bookmarklet.Url"});
+    dialog_->ListBox1DragDrop(favorites_.get());
+    QCOMPARE(box(), (QStringList{"https://news.example/", "https://alpha.example/"}));
 }
 
 void AddPagesDialogTest::unreadableShortcutIsSkippedAndTheRestAdded()

@@ -24,6 +24,7 @@ private slots:
     void buttonsWaitForTheirDialogs();
     void clickPicksTheCurrentList();
     void doubleClickOpensPages();
+    void longNameDoesNotMoveTheTree();
     void deleteKeyAsksFirst();
     void addToCurrentList();
     void fileErrorsReachTheErrorBox();
@@ -134,6 +135,30 @@ void ListsPageTest::doubleClickOpensPages()
     QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, nodeRect(sport).center());
     QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {}, nodeRect(sport).center());
     QCOMPARE(navigation_.opened, QStringList({"http://sport.example/"}));
+}
+
+void ListsPageTest::longNameDoesNotMoveTheTree()
+{
+    const QString description =
+        QStringLiteral("the morning papers, the weather and the trains, read over breakfast");
+    write("WebPageList.INI", "Daily|@|" + description.toUtf8() + "|@||@|\r\n");
+    write("WebPageListDtl.INI", "Daily|@|http://front.example/\r\n");
+    page_->LoadListsPanel();
+    view_->expandAll();
+    page_->resize(180, 400);
+    QTRY_COMPARE(page_->width(), 180);
+    const QModelIndex daily = view_->model()->index(0, 0);
+    const QModelIndex front = view_->model()->index(0, 0, daily);
+    const QPoint treeAt = view_->mapTo(page_.get(), QPoint());
+    // The first click of a double click sets the label; the second must land on the same row.
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, nodeRect(daily).center());
+    QCOMPARE(page_->label()->text(), QStringLiteral("Daily - ") + description);
+    QCoreApplication::processEvents();
+    QCOMPARE(view_->mapTo(page_.get(), QPoint()), treeAt);
+    QCOMPARE(page_->label()->toolTip(), page_->label()->text());
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, nodeRect(front).center());
+    QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {}, nodeRect(front).center());
+    QCOMPARE(navigation_.opened, QStringList{"http://front.example/"});
 }
 
 void ListsPageTest::deleteKeyAsksFirst()

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
@@ -207,8 +208,11 @@ void AddressBookDialogTest::writeErrorAtOkIsReported()
     type("Text2", QStringLiteral("anna.mail"));
     click("OKBtn1");
     QCOMPARE(entries(), QStringList{QStringLiteral("Anna | anna.mail")});
-    QCOMPARE(ask_.errors.size(), 1);
-    QVERIFY(ask_.errors.first().contains(QStringLiteral("could not be saved")));
+    // Told at the showing that the file could not be read, and at OK that nothing was written.
+    QCOMPARE(ask_.errors.size(), 2);
+    QVERIFY(ask_.errors.first().contains(QStringLiteral("Cannot read")));
+    QVERIFY(ask_.errors.last().contains(QStringLiteral("could not be saved")));
+    QVERIFY(QFileInfo(dir_.filePath(QStringLiteral("MailAddr.MLS"))).isDir());
 }
 
 void AddressBookDialogTest::clickSplitsTheEntry_data()

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -186,8 +187,11 @@ private slots:
         start(QByteArray());
         QCOMPARE(errors_.size(), 1);
         QCOMPARE(model()->rowCount(), 1);
+        QVERIFY(errors_.first().contains("nothing is saved over it"));
+        // Told once: the save at the end writes nothing over it and says no more.
         page_->SaveHistory();
-        QCOMPARE(errors_.size(), 2);
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(QFileInfo(dir_->filePath("History.Ini")).isDir());
     }
 
     void deleteKeyAsksFirst()

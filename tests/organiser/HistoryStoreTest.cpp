@@ -91,6 +91,16 @@ private slots:
         QTest::newRow("Windows-1252 text") << QByteArray("## d\r\nCaf\xe9 - x\r\n")
                                            << QStringList{"D:d", QString::fromUtf8("  Café - x")};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
+        // Only the mark that opens the file is not text; any other is a character of its line.
+        QTest::newRow("marks opening page lines")
+            << QByteArray("## d\r\n\xef\xbb\xbfp\r\n\xef\xbb\xbf\r\n\xef\xbb\xbf\xc3\xa9\r\n")
+            << QStringList{"D:d", QStringLiteral("  \uFEFFp"), QStringLiteral("  \uFEFF"),
+                           QStringLiteral("  \uFEFF\u00e9")};
+        QTest::newRow("a mark after the file's own")
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbfstray\r\n## \xef\xbb\xbf"
+                          "d\r\n")
+            << QStringList{QStringLiteral("E:\uFEFFstray"), QStringLiteral("D:\uFEFF"
+                                                                           "d")};
     }
 
     void readsFile()
