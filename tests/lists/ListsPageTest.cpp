@@ -24,6 +24,7 @@ private slots:
     void buttonsWaitForTheirDialogs();
     void clickPicksTheCurrentList();
     void doubleClickOpensPages();
+    void keysPickTheListAndOpenPages();
     void deleteKeyAsksFirst();
     void addToCurrentList();
     void fileErrorsReachTheErrorBox();
@@ -134,6 +135,23 @@ void ListsPageTest::doubleClickOpensPages()
     QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, nodeRect(sport).center());
     QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {}, nodeRect(sport).center());
     QCOMPARE(navigation_.opened, QStringList({"http://sport.example/"}));
+}
+
+// Space and Return do for the keyboard what a click and a double click do.
+void ListsPageTest::keysPickTheListAndOpenPages()
+{
+    view_->setFocus();
+    QTRY_VERIFY(view_->hasFocus());
+    const QModelIndex tools = view_->model()->index(1, 0);
+    view_->setCurrentIndex(tools);
+    QTest::keyClick(view_, Qt::Key_Space);
+    QCOMPARE(Globals.CurrentList, QString("Tools"));
+    QCOMPARE(page_->label()->text(), QString("Tools - Daily pages"));
+    QVERIFY(navigation_.opened.isEmpty());
+
+    view_->setCurrentIndex(view_->model()->index(0, 0, tools));
+    QTest::keyClick(view_, Qt::Key_Return);
+    QCOMPARE(navigation_.opened, QStringList({"http://calc.example/"}));
 }
 
 void ListsPageTest::deleteKeyAsksFirst()
