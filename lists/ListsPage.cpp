@@ -183,6 +183,8 @@ bool TListsPage::eventFilter(QObject *watched, QEvent *event)
     // click that opens a page as well.
     const QModelIndex node = TreeView3->currentIndex();
     if (node.isValid() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // The row under the keyboard's cursor is the one acted on, selected or not.
+        TreeView3->selectionModel()->select(node, QItemSelectionModel::ClearAndSelect);
         TreeView3Click(node);
         if (key != Qt::Key_Space)
             TreeView3DblClick(node);

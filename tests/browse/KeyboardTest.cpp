@@ -115,8 +115,8 @@ void KeyboardTest::f6VisitsEachRegionInTurn()
     }
     // The address box is taken with its text selected, ready to be typed over.
     window_->addressBox()->setEditText(QStringLiteral("http://typed.example/"));
-    window_->windowListView()->setFocus();
-    pressKey(Qt::Key_F6);
+    child->webControl()->setFocus();
+    QTRY_VERIFY(within(child->webControl()));
     pressKey(Qt::Key_F6);
     QTRY_VERIFY(within(window_->addressBox()));
     QCOMPARE(window_->addressBox()->lineEdit()->selectedText(),
