@@ -660,7 +660,6 @@ void TQuillmere1::nameForAssistiveTechnology()
     CMBADDR->setAccessibleName(QStringLiteral("Address"));
     CMBADDR->setAccessibleDescription(CMBADDR->lineEdit()->placeholderText());
     sidePanel_->setAccessibleName(QStringLiteral("Side Panel"));
-    sidePanel_->tabBar()->setAccessibleName(QStringLiteral("Side Panel Pages"));
     TreeView1->setAccessibleName(QStringLiteral("Web Pages"));
     favoritesPage_->shellList()->setAccessibleName(QStringLiteral("Favorites"));
     listsPage_->treeView()->setAccessibleName(QStringLiteral("Lists"));

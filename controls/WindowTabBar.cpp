@@ -40,7 +40,6 @@ TWindowTabBar::TWindowTabBar(QMdiArea *area, QWidget *parent)
     : QWidget(parent), area_(area), tabs_(new QTabBar(this))
 {
     setObjectName(QStringLiteral("WindowTabBar"));
-    tabs_->setAccessibleName(QStringLiteral("Browser Windows"));
     tabs_->setTabsClosable(true);
     tabs_->setExpanding(false);
     tabs_->setUsesScrollButtons(true);
