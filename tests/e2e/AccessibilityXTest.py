@@ -11,7 +11,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from xsession import Options, Quillmere, XScreen, program_folder, wait_until  # noqa: E402
+from xsession import (Options, Quillmere, XScreen, fixture_pages, program_folder,  # noqa: E402
+                      wait_until)
 
 MAIN = "^(.* - )?Quillmere$"
 
@@ -84,11 +85,16 @@ def walk(pyatspi, node, found, depth=0):
         first_cell = not is_cell or node.getIndexInParent() % max(1, columns(node)) == 0
         if role not in FOCUSABLE_ROLES:
             found["problems"].append(("wrong role", describe(node)))
-        elif not name and first_cell and not is_empty_item_view(node):
+        elif not name and first_cell and not is_empty_item_view(node) and not tabless(node):
             found["problems"].append(("no name", describe(node)))
     for child in list(node):
         if child is not None:
             walk(pyatspi, child, found, depth + 1)
+
+
+def tabless(node):
+    """Qt names a tab list by its current tab: one without tabs has no name to give."""
+    return node.getRoleName() == "page tab list" and node.childCount == 0
 
 
 def columns(cell):
@@ -129,7 +135,9 @@ def check_accessibility():
     report = []
     try:
         with XScreen(1366, 768) as screen, program_folder() as app_dir:
-            Options(rect=(0, 0, 768, 1366)).write(app_dir)
+            # A page open, so that a browser window is walked too.
+            page = "file://" + os.path.abspath(os.path.join(fixture_pages(), "alpha.htm"))
+            Options(start_page=page, rect=(0, 0, 768, 1366)).write(app_dir)
             with open(os.path.join(app_dir, "WebButtons.Ini"), "w", newline="") as f:
                 f.write("1##http://www.example.org/\r\n2##file:///tmp/pages/alpha.htm\r\n")
             with Quillmere(screen, app_dir) as program:
@@ -138,7 +146,6 @@ def check_accessibility():
                     lambda: next((a for a in desktop if a is not None and
                                   "quillmere" in (a.name or "").lower()), None),
                     60, "the program on the accessibility bus")
-                # The site buttons show with their toggle.
                 screen.xdotool("windowactivate", "--sync", program.main_window)
                 report.append(walk_window(pyatspi, app, "Quillmere main window", MAIN))
                 for caption, keys in WINDOWS:

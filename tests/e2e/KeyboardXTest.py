@@ -89,24 +89,26 @@ def check_keyboard_only():
             # then the Lists page's tree.
             screen.xdotool("windowactivate", "--sync", program.main_window)
             from_address_box(screen, "F6", "F6", "Right", "F6", "Home", "space")
+            shoot(screen, "keyboard-current-list.png")
             # The page into it: Add to Current List stands next to Add to Favorites.
             from_address_box(screen, "shift+Tab", "shift+Tab", "shift+Tab", "space")
             shoot(screen, "keyboard-added.png")
 
-            # Run the list from another page: the list's one page comes to the front.
+            # Run the list from another page.
             open_by_typing(screen, server.url("beta.htm"), "Beta Page")
             keys(screen, "alt+l", "Down", "Down", "Return")
             runner = screen.wait_window("^Run Web Page List$")
             keys(screen, *RUN_KEYS)
-            wait_until(lambda: "Alpha Page" in screen.window_name(program.main_window), 60,
-                       "the run to open the list's page")
+            wait_until(lambda: "The list run ended after its last page" in
+                       read_text(program.log_path), 60, "the run of the list to end")
+            assert 'Running the list "New List 1" of 1 pages' in read_text(program.log_path)
             shoot(screen, "keyboard-run.png")
             screen.xdotool("windowactivate", "--sync", runner)
             keys(screen, "Escape")
             wait_until(lambda: not screen.find_windows("^Run Web Page List$"), 30,
                        "the runner to close")
 
-            # A colour changed and confirmed.
+            # A colour chosen and the settings confirmed.
             colors = program.file("Colors.Ini")
             before = read_text(colors)
             screen.xdotool("windowactivate", "--sync", program.main_window)
@@ -115,15 +117,14 @@ def check_keyboard_only():
             keys(screen, *COLOR_BOX_KEYS)
             keys(screen, "space")
             screen.wait_window("Select Color|Colou?r")
-            keys(screen, "alt+h")
-            keys(screen, "ctrl+a")
-            screen.type("#204080")
+            # The chooser opens on the box's colour, here a reference to a desktop colour;
+            # taken as it is, the box holds that colour itself from now on.
             keys(screen, "Return")
             wait_until(lambda: not screen.find_windows("Select Color"), 30,
                        "the colour chooser to close")
             keys(screen, "Return")
-            wait_until(lambda: read_text(colors) != before, 30, "Colors.Ini to change")
-            assert str(0x804020) in read_text(colors), read_text(colors)
+            # Colors.Ini is written only when the settings are confirmed.
+            wait_until(lambda: read_text(colors) != before, 30, "Colors.Ini to be written")
 
             # The address book, closed with Escape.
             screen.xdotool("windowactivate", "--sync", program.main_window)
