@@ -5,6 +5,7 @@
 #include "app/Navigation.h"
 #include "browse/BrowserProfile.h"
 #include "browse/PopupPolicy.h"
+#include "browse/SavedFile.h"
 
 #include <QAuthenticator>
 #include <QBoxLayout>
@@ -33,6 +34,14 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Quillmere");
+
+QString endReason(const QWebEngineDownloadRequest *download)
+{
+    if (download->state() == QWebEngineDownloadRequest::DownloadCancelled)
+        return QStringLiteral("The save was cancelled.");
+    const QString reason = download->interruptReasonString();
+    return reason.isEmpty() ? QStringLiteral("The engine gave up without a reason.") : reason;
+}
 
 QString featureName(QWebEnginePage::Feature feature)
 {
@@ -408,26 +417,34 @@ QString TWebControl::saveAs(const QString &proposedPath)
 void TWebControl::followSave(const QString &path)
 {
     // The engine writes the file in the background; the request for it comes back through
-    // the profile, and only its end says whether the file is there.
+    // the profile. Its end alone does not say whether the file is there: a full disk ends
+    // "completed" with an empty file.
     auto *watch = new QObject(this);
-    connect(
-        page()->profile(), &QWebEngineProfile::downloadRequested, watch,
-        [this, watch, path](QWebEngineDownloadRequest *download) {
-            if (!download->isSavePageDownload() || download->page() != page())
-                return;
-            connect(download, &QWebEngineDownloadRequest::stateChanged, watch,
-                    [this, watch, path, download](QWebEngineDownloadRequest::DownloadState state) {
-                        if (state == QWebEngineDownloadRequest::DownloadCompleted)
-                            emit pageSaved(path);
-                        else if (state == QWebEngineDownloadRequest::DownloadInterrupted ||
-                                 state == QWebEngineDownloadRequest::DownloadCancelled)
-                            emit saveFailed(path, download->interruptReasonString());
-                        else
-                            return;
-                        watch->deleteLater();
-                    });
-            disconnect(page()->profile(), &QWebEngineProfile::downloadRequested, watch, nullptr);
-        });
+    const SavedFile target(path);
+    connect(page()->profile(), &QWebEngineProfile::downloadRequested, watch,
+            [this, watch, target](QWebEngineDownloadRequest *download) {
+                if (!download->isSavePageDownload() || download->page() != page())
+                    return;
+                connect(download, &QWebEngineDownloadRequest::stateChanged, watch,
+                        [this, watch, target,
+                         download](QWebEngineDownloadRequest::DownloadState state) {
+                            if (state == QWebEngineDownloadRequest::DownloadCompleted) {
+                                if (const auto failure = target.checkWritten())
+                                    emit saveFailed(target.path(), *failure);
+                                else
+                                    emit pageSaved(target.path());
+                            } else if (state == QWebEngineDownloadRequest::DownloadInterrupted ||
+                                       state == QWebEngineDownloadRequest::DownloadCancelled) {
+                                target.removeLeftovers();
+                                emit saveFailed(target.path(), endReason(download));
+                            } else {
+                                return;
+                            }
+                            watch->deleteLater();
+                        });
+                disconnect(page()->profile(), &QWebEngineProfile::downloadRequested, watch,
+                           nullptr);
+            });
 }
 
 void TWebControl::print()
