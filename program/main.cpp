@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
@@ -35,18 +36,9 @@ int main(int argc, char *argv[])
     if (!commandLine.appDir().isEmpty())
         qputenv("QUILLMERE_APPDIR", QFile::encodeName(commandLine.appDir()));
 
-    // The resources sit in a static library, which registers nothing by itself.
-    Q_INIT_RESOURCE(quillmere);
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    const StartupWarmUp warmUp;
-    QApplication::setApplicationName(QStringLiteral("Quillmere"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillmere"));
-    QApplication::setApplicationVersion(CommandLine::version());
-    QApplication::setDesktopFileName(QStringLiteral("quillmere"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillmere.svg")));
-
-    const QString executableDir = QApplication::applicationDirPath();
+    // The program folder and the hand-over come before the application object: a later start
+    // from a terminal without a display still gives its addresses to the running program.
+    const QString executableDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     const QString appDir = AppDirectory::resolve(executableDir);
     if (const auto error = AppDirectory::seed(appDir, AppDirectory::shippedDataDir(executableDir)))
         qWarning("%s", qPrintable(*error));
@@ -59,6 +51,17 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "%s\n", qPrintable(*error));
         return error ? 1 : 0;
     }
+
+    // The resources sit in a static library, which registers nothing by itself.
+    Q_INIT_RESOURCE(quillmere);
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const StartupWarmUp warmUp;
+    QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quillmere"));
+    QApplication::setApplicationVersion(CommandLine::version());
+    QApplication::setDesktopFileName(QStringLiteral("quillmere"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillmere.svg")));
 
     auto *splash = new TLoadForm1;
     splash->showNow();

@@ -149,6 +149,18 @@ class DesktopXTest(unittest.TestCase):
             self.wait_for_session(
                 ["RUNNING", file_url(PAGES / "alpha.htm"), file_url(PAGES / "beta.htm")],
                 "the handed-over pages to open in the first program")
+
+            # From a terminal without a display, the hand-over still happens.
+            env = screen.env()
+            env.pop("DISPLAY")
+            headless = subprocess.run([BIN, "--appdir", str(self.app_dir), "alpha.htm"],
+                                      env=env, cwd=PAGES, capture_output=True, text=True,
+                                      timeout=60)
+            self.assertEqual(headless.returncode, 0, headless.stderr)
+            self.wait_for_session(
+                ["RUNNING", file_url(PAGES / "alpha.htm"), file_url(PAGES / "beta.htm"),
+                 file_url(PAGES / "alpha.htm")],
+                "the page handed over without a display to open")
             self.assertIsNone(first.process.poll())
             self.assertEqual(first.stop(), 0)
             self.assertEqual(self.session_lines(), ["CLOSED"])
