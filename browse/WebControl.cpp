@@ -30,10 +30,14 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <utility>
 
 namespace {
 
 const QString kCaption = QStringLiteral("Quillmere");
+
+enum PageChange { TitleChanged = 1, AddressChanged = 2 };
+constexpr int ChangeSpacingMs = 100;
 
 QString endReason(const QWebEngineDownloadRequest *download)
 {
@@ -189,7 +193,9 @@ TWebControl::TWebControl(Ask &ask, QWidget *parent) : QWebEngineView(parent), as
     connect(this, &QWebEngineView::loadFinished, this, &TWebControl::onLoadFinished);
     connect(this, &QWebEngineView::loadProgress, this, &TWebControl::progressChanged);
     connect(this, &QWebEngineView::urlChanged, this, &TWebControl::onUrlChanged);
-    connect(this, &QWebEngineView::titleChanged, this, [this] { emit TitleChange(); });
+    connect(this, &QWebEngineView::titleChanged, this, [this] { noteChange(TitleChanged); });
+    changeTimer_.setSingleShot(true);
+    connect(&changeTimer_, &QTimer::timeout, this, &TWebControl::reportChanges);
     connect(page(), &QWebEnginePage::renderProcessTerminated, this,
             &TWebControl::onRenderProcessTerminated);
     connect(page(), &QWebEnginePage::fullScreenRequested, this, &TWebControl::onFullScreen);
@@ -317,11 +323,31 @@ void TWebControl::onUrlChanged(const QUrl &)
     // completed navigation all the same once no real load has started meanwhile.
     if (loading_ || loadRequested_)
         return;
-    QTimer::singleShot(0, this, [this] {
-        if (!loading_ && !loadRequested_ && url() != lastCompletedUrl_ &&
-            !lastCompletedUrl_.isEmpty())
-            reportCompleted(false);
-    });
+    noteChange(AddressChanged);
+}
+
+void TWebControl::noteChange(int change)
+{
+    pendingChanges_ |= change;
+    if (changeTimer_.isActive())
+        return;
+    // The first change is reported at once; in a flood, one report per spell carries the
+    // latest title and address. A report for every change fed the window list, the captions,
+    // the tabs and the status bar more than the interface thread could take, and the
+    // changes waiting for it grew the program by 4 MB a second.
+    const bool flooding = sinceReport_.isValid() && sinceReport_.elapsed() < ChangeSpacingMs;
+    changeTimer_.start(flooding ? ChangeSpacingMs : 0);
+}
+
+void TWebControl::reportChanges()
+{
+    sinceReport_.start();
+    const int changes = std::exchange(pendingChanges_, 0);
+    if (changes & TitleChanged)
+        emit TitleChange();
+    if ((changes & AddressChanged) && !loading_ && !loadRequested_ && url() != lastCompletedUrl_ &&
+        !lastCompletedUrl_.isEmpty())
+        reportCompleted(false);
 }
 
 void TWebControl::reportCompleted(bool document)
