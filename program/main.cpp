@@ -17,7 +17,23 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// Ends the process after the given time unless it has ended by itself.
+void endAfter(std::chrono::milliseconds delay, int result)
+{
+    std::thread([delay, result] {
+        std::this_thread::sleep_for(delay);
+        std::_Exit(result);
+    }).detach();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -105,6 +121,11 @@ int main(int argc, char *argv[])
     const int result = terminating ? 0 : app.exec();
     mainWindow.FormClose();
     session.finish();
+    instance.release();
+    // Everything of the user's is written now. Taking each page and its part of the engine
+    // down took 2.6 s with 200 windows, and the engine's own end as long again, past the
+    // signal's grace alarm at worst: the rest gets a bounded time, whatever is open.
+    endAfter(std::chrono::milliseconds(1500), result);
     Quillmere1 = nullptr;
     return result;
 }

@@ -183,6 +183,12 @@ SingleInstance::~SingleInstance()
     server_.close();
 }
 
+void SingleInstance::release()
+{
+    server_.close();
+    lock_.unlock();
+}
+
 QString SingleInstance::serverName(const QString &appDir)
 {
     const QString folder = socketFolder();

@@ -48,6 +48,9 @@ public:
     // them. Blocking, as nothing else is left to do. Returns the reason when it could not.
     std::optional<QString> handOver(const QStringList &addresses, int timeoutMs = 15000);
 
+    // Lets the folder go: a later start from now on runs by itself.
+    void release();
+
 signals:
     // For the First: a later start's addresses, in the order it was given them.
     void addressesReceived(const QStringList &addresses);
