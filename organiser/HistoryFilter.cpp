@@ -1,29 +1,8 @@
 #include "organiser/HistoryFilter.h"
 
-#include "controls/ThemeIcon.h"
-#include "organiser/HistoryItem.h"
 #include "organiser/HistoryModel.h"
 
-#include <QApplication>
-#include <QHash>
 #include <QMimeData>
-#include <QStyle>
-
-namespace {
-
-QIcon themeIcon(int picture)
-{
-    switch (picture) {
-    case THistoryItem::DatePicture:
-        return ThemeIcon::themed(QStringLiteral("x-office-calendar"), QStyle::SP_DirIcon);
-    case THistoryItem::EntrySelectedPicture:
-        return ThemeIcon::themed(QStringLiteral("document-open"), QStyle::SP_FileIcon);
-    default:
-        return ThemeIcon::themed(QStringLiteral("text-html"), QStyle::SP_FileIcon);
-    }
-}
-
-} // namespace
 
 THistoryFilter::THistoryFilter(QObject *parent) : QSortFilterProxyModel(parent)
 {
@@ -42,38 +21,6 @@ void THistoryFilter::setWords(const QString &words)
     words_ = words;
     matcher_ = QStringMatcher(words, Qt::CaseInsensitive);
     setSourceModel(source);
-}
-
-QIcon THistoryFilter::pictureIcon(int picture, int selectedPicture)
-{
-    // Painting asks for the picture of every visible row; build each pair once.
-    static QHash<int, QIcon> cache;
-    const int key = picture * 100 + selectedPicture;
-    auto found = cache.constFind(key);
-    if (found != cache.cend())
-        return *found;
-    QIcon icon = themeIcon(picture);
-    if (selectedPicture != picture) {
-        const QIcon normal = icon;
-        const QIcon selected = themeIcon(selectedPicture);
-        icon = QIcon();
-        for (const QSize &size : {QSize(16, 16), QSize(24, 24), QSize(32, 32)}) {
-            icon.addPixmap(normal.pixmap(size), QIcon::Normal);
-            icon.addPixmap(selected.pixmap(size), QIcon::Selected);
-        }
-    }
-    return *cache.insert(key, icon);
-}
-
-QVariant THistoryFilter::data(const QModelIndex &index, int role) const
-{
-    if (role != Qt::DecorationRole)
-        return QSortFilterProxyModel::data(index, role);
-    const QVariant picture = QSortFilterProxyModel::data(index, THistoryItem::PictureRole);
-    if (!picture.isValid())
-        return {};
-    const QVariant selected = QSortFilterProxyModel::data(index, THistoryItem::SelectedPictureRole);
-    return pictureIcon(picture.toInt(), selected.isValid() ? selected.toInt() : picture.toInt());
 }
 
 QMimeData *THistoryFilter::mimeData(const QModelIndexList &indexes) const

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QIcon>
 #include <QSortFilterProxyModel>
 #include <QStringMatcher>
 
 // What the History tree shows of the store's model: the pages whose text holds the typed
-// words, under their days, with the pictures of the main window's image list.
+// words, under their days. Pictures are the store's, from the one picture table.
 // The source is the history store's item model: a day at the root, its pages below.
 class THistoryFilter : public QSortFilterProxyModel
 {
@@ -18,10 +17,7 @@ public:
     void setWords(const QString &words);
     QString words() const { return words_; }
 
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
-
-    static QIcon pictureIcon(int picture, int selectedPicture);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

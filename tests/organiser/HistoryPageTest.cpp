@@ -3,12 +3,15 @@
 #include "ScriptedAsk.h"
 #include "app/Globals.h"
 #include "app/Navigation.h"
+#include "app/PictureTable.h"
 #include "app/ProgramData.h"
+#include "browse/WindowList.h"
 #include "organiser/HistoryFilter.h"
 #include "organiser/HistoryStore.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -17,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -26,6 +30,12 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write fixture");
+}
+
+// What an icon draws at the trees' size in one mode, to compare two icons as a person sees them.
+QImage drawn(const QIcon &icon, QIcon::Mode mode)
+{
+    return icon.pixmap(PictureTable::Size, mode).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 const QByteArray Example = "## 14.03.08\r\n"
@@ -358,6 +368,27 @@ private slots:
         data_->RecordVisit("Fresh", Globals.CurrentUrl);
         QCOMPARE(view()->rowCount(), 1);
         QCOMPARE(view()->rowCount(view()->index(0, 0)), 1);
+    }
+
+    // A history page and an open window with the same picture numbers look the same, plain
+    // and selected: the history once drew its own table, and picture 14 differed.
+    void picturesMatchTheWindowList()
+    {
+        start(Example);
+        QTreeWidget windows;
+        QComboBox addresses;
+        WindowList list(&windows, &addresses);
+        list.append(QStringLiteral("Notes"));
+        const QIcon window = windows.topLevelItem(0)->icon(0);
+        const QModelIndex day = view()->index(0, 0);
+        const QIcon entry = view()->index(0, 0, day).data(Qt::DecorationRole).value<QIcon>();
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Selected})
+            QCOMPARE(drawn(entry, mode), drawn(window, mode));
+        QVERIFY(drawn(entry, QIcon::Normal) != drawn(entry, QIcon::Selected));
+        const QIcon dayIcon = day.data(Qt::DecorationRole).value<QIcon>();
+        QCOMPARE(drawn(dayIcon, QIcon::Normal),
+                 drawn(PictureTable::icon(PictureTable::MainList, PictureTable::DateNode),
+                       QIcon::Normal));
     }
 
     void picturesAndDrag()

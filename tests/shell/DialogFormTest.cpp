@@ -73,12 +73,16 @@ private slots:
     void modalOpeningRunsTheShowRoutineOnce()
     {
         CountingDialog dialog;
-        QTimer::singleShot(0, &dialog, [&dialog] {
-            // The show routine has run before the dialog waits.
-            QCOMPARE(dialog.shows, 1);
+        // Seen from inside the dialog's own loop, which must end whatever it sees: a failed
+        // check there would leave the dialog waiting for ever.
+        int showsWhileWaiting = -1;
+        QTimer::singleShot(0, &dialog, [&dialog, &showsWhileWaiting] {
+            showsWhileWaiting = dialog.shows;
             dialog.accept();
         });
         QCOMPARE(dialog.openModal(), int(QDialog::Accepted));
+        // The show routine has run before the dialog waits.
+        QCOMPARE(showsWhileWaiting, 1);
         // Opened modal while open modeless: it stays as it stands, typed text and all.
         dialog.openModeless();
         dialog.field->setText(QStringLiteral("typed"));
