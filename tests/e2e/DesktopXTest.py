@@ -212,7 +212,8 @@ class DesktopXTest(unittest.TestCase):
             self.assertEqual(self.session_lines(), ["RUNNING", *pages])
             screen.xdotool("key", "--clearmodifiers", "Return")
             self.wait_for_session(["RUNNING", *pages], "the lost windows to open again")
-            wait_until(lambda: screen.active_window() and screen.active_window()[1] >= 700, 30,
+            # One look per try: the focus can move between two.
+            wait_until(lambda: (lambda w: w and w[1] >= 700)(screen.active_window()), 30,
                        "the question to go")
             self.assertEqual(again.stop(), 0)
             self.assertEqual(self.session_lines(), ["CLOSED"])
