@@ -91,7 +91,7 @@ def shutdown(windows):
         # GDB_OUT=file keeps a few stacks of the main thread on its way out.
         if os.environ.get("GDB_OUT"):
             with open(os.environ["GDB_OUT"], "w") as out:
-                for _ in range(4):
+                for _ in range(int(os.environ.get("GDB_SAMPLES", "4"))):
                     subprocess.run(["gdb", "-p", str(program.proc.pid), "-batch", "-ex",
                                     "thread apply 1 bt 30"], stdout=out, stderr=subprocess.DEVNULL)
         code = program.proc.wait(60)
