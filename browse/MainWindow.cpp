@@ -297,6 +297,11 @@ void TQuillmere1::createMenus()
     file->addAction(QStringLiteral("&Open File"), QKeySequence(Qt::CTRL | Qt::Key_O), this,
                     &TQuillmere1::OpenFile1Click);
     file->addSeparator();
+    file->addAction(QStringLiteral("&Import Bookmarks..."), this,
+                    [this] { favoritesPage_->importBookmarks(); });
+    file->addAction(QStringLiteral("Import from Another &Browser..."), this,
+                    [this] { favoritesPage_->importFromBrowser(); });
+    file->addSeparator();
     file->addAction(QStringLiteral("Exit"), QKeySequence(Qt::Key_F12), this, &QWidget::close);
 
     mainEditMenu_ = bar->addMenu(QStringLiteral("&Edit"));

@@ -6,12 +6,18 @@
 #include "app/TextFile.h"
 #include "buttons/ButtonStore.h"
 #include "lists/ListStore.h"
+#include "mail/MailMessageReader.h"
+#include "mail/VCard.h"
+#include "mail/ZipReader.h"
 #include "organiser/Bookmarks.h"
+#include "organiser/BrowserImport.h"
 #include "organiser/HistoryStore.h"
 #include "organiser/OfflineSearch.h"
 #include "organiser/Shortcut.h"
+#include "organiser/WebArchiveReader.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -169,10 +175,94 @@ void savedPage(const QByteArray &bytes)
     TOfflineSearch::pageText(QStringLiteral("page.htm"), bytes, &title);
 }
 
+// The module's reader itself: the program reaches it through the loaded mail module.
 void webArchive(const QByteArray &bytes)
 {
     QString title;
-    TOfflineSearch::pageText(QStringLiteral("page.mht"), bytes, &title);
+    WebArchiveReader::text(bytes, &title);
+}
+
+// Every entry under dir, as paths relative to it.
+QStringList entriesUnder(const QString &dir)
+{
+    QStringList found;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(dir).relativeFilePath(it.next());
+    return found;
+}
+
+// A folder of its own for one input, empty.
+QString sandbox(const QString &name)
+{
+    const QString path = folder().filePath(name);
+    QDir(path).removeRecursively();
+    if (!QDir().mkpath(path))
+        std::abort();
+    return path;
+}
+
+// A received message: parsed, listed and its parts stored, all inside its folder.
+void mail(const QByteArray &bytes)
+{
+    const QString box = sandbox(QStringLiteral("mailbox"));
+    const QString parts = box + QStringLiteral("/message");
+    MailMessageInfo info;
+    try {
+        MailMessageReader::readContent(bytes.toStdString(), parts, info);
+    } catch (const std::exception &) {
+        // The mail thread reports a parser's exception as the step's failure.
+    }
+    for (const QString &path : info.attachmentPaths)
+        require(QFileInfo(path).absolutePath() == parts && QFileInfo(path).isFile(),
+                "mail: a part is stored in the message's folder");
+    require(entriesUnder(box).size() ==
+                info.attachmentPaths.size() + (QFileInfo::exists(parts) ? 1 : 0),
+            "mail: nothing but the parts is stored");
+    QDir(box).removeRecursively();
+}
+
+// An archive unpacked with small limits: whatever it holds stays inside the folder, and a
+// refused or stopped unpacking leaves nothing.
+void zip(const QByteArray &bytes)
+{
+    const QString box = sandbox(QStringLiteral("zipbox"));
+    const QString archive = box + QStringLiteral("/archive.zip");
+    QFile file(archive);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        std::abort();
+    file.close();
+    const QString out = box + QStringLiteral("/unpacked");
+    ZipExtractor::Limits limits;
+    limits.maxTotalBytes = 8 * 1024 * 1024;
+    limits.maxMembers = 200;
+    const ZipExtractor::Result result = ZipReader::extract(limits, archive, out);
+    for (const QString &path : result.extracted)
+        require(QFileInfo(out + u'/' + path).isFile(), "zip: an extracted file is there");
+    if (result.error)
+        require(entriesUnder(out).isEmpty(), "zip: a stopped unpacking leaves nothing");
+    require(QDir(box).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                QDir::NoDotAndDotDot) ==
+                (QStringList{QStringLiteral("archive.zip"), QStringLiteral("unpacked")}),
+            "zip: nothing lands beside the folder");
+    QDir(box).removeRecursively();
+}
+
+void vcard(const QByteArray &bytes)
+{
+    for (const VCard::Contact &contact : VCard::parse(bytes).contacts) {
+        require(!contact.addresses.isEmpty(), "vcard: a contact has an address");
+        // Each becomes one line of MailAddr.MLS.
+        for (const QString &text : contact.addresses + QStringList{contact.name})
+            require(!text.contains(u'\n') && !text.contains(u'\r'), "vcard: one line per entry");
+    }
+}
+
+void chromiumBookmarks(const QByteArray &bytes)
+{
+    BrowserImport::Data data;
+    BrowserImport::readChromiumBookmarks(bytes, data);
 }
 
 void buttons(const QByteArray &bytes)
@@ -204,11 +294,20 @@ void lists(const QByteArray &bytes)
 const std::map<QString, std::function<void(const QByteArray &)>> &table()
 {
     static const std::map<QString, std::function<void(const QByteArray &)>> readers = {
-        {QStringLiteral("text"), text},           {QStringLiteral("options"), options},
-        {QStringLiteral("colors"), colors},       {QStringLiteral("history"), history},
-        {QStringLiteral("shortcut"), shortcut},   {QStringLiteral("bookmarks"), bookmarks},
-        {QStringLiteral("savedpage"), savedPage}, {QStringLiteral("webarchive"), webArchive},
-        {QStringLiteral("buttons"), buttons},     {QStringLiteral("lists"), lists}};
+        {QStringLiteral("text"), text},
+        {QStringLiteral("options"), options},
+        {QStringLiteral("colors"), colors},
+        {QStringLiteral("history"), history},
+        {QStringLiteral("shortcut"), shortcut},
+        {QStringLiteral("bookmarks"), bookmarks},
+        {QStringLiteral("savedpage"), savedPage},
+        {QStringLiteral("webarchive"), webArchive},
+        {QStringLiteral("buttons"), buttons},
+        {QStringLiteral("lists"), lists},
+        {QStringLiteral("vcard"), vcard},
+        {QStringLiteral("chromebookmarks"), chromiumBookmarks},
+        {QStringLiteral("mail"), mail},
+        {QStringLiteral("zip"), zip}};
     return readers;
 }
 

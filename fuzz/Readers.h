@@ -9,7 +9,7 @@
 namespace Readers {
 
 // The readers by name: text, options, colors, history, shortcut, bookmarks, savedpage,
-// webarchive, buttons, lists.
+// webarchive, buttons, lists, mail (a received message), zip (a received archive).
 QStringList names();
 // Feeds bytes to the reader called name; false when there is no such reader.
 bool feed(const QString &name, const QByteArray &bytes);

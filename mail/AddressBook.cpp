@@ -4,6 +4,8 @@
 #include "app/TextFile.h"
 #include "mail/VCard.h"
 
+#include <QFileInfo>
+
 AddressBook::AddressBook(const QString &appDir) : appDir_(appDir) {}
 
 QString AddressBook::path() const
@@ -48,19 +50,35 @@ void AddressBook::remove(int row)
     model_.removeRows(row, 1);
 }
 
-std::optional<QString> AddressBook::importVCard(const QString &vcfPath, int *added)
+std::optional<QString> AddressBook::importVCard(const QString &vcfPath, ImportCounts *counts)
 {
     const VCard::ReadResult read = VCard::read(vcfPath);
     if (read.error)
         return read.error;
-    int count = 0;
-    for (const VCard::Contact &contact : read.contacts) {
+    ImportCounts done;
+    done.withoutAddress = read.cards.withoutAddress;
+    for (const VCard::Contact &contact : read.cards.contacts) {
+        bool added = false;
         for (const QString &address : contact.addresses)
-            count += add(contact.name, address) ? 1 : 0;
+            added = add(contact.name, address) || added;
+        ++(added ? done.added : done.duplicates);
     }
-    if (added)
-        *added = count;
+    if (counts)
+        *counts = done;
     return std::nullopt;
+}
+
+QString AddressBook::importMessage(const ImportCounts &counts, const QString &vcfPath)
+{
+    const QString name = QFileInfo(vcfPath).fileName();
+    if (counts.cards() == 0)
+        return QStringLiteral("%1 holds no contacts: it is empty or not a vCard file.").arg(name);
+    return QStringLiteral("From %1: %2 contact(s) added, %3 skipped as already in the address "
+                          "book, %4 left out because they have no e-mail address.")
+        .arg(name)
+        .arg(counts.added)
+        .arg(counts.duplicates)
+        .arg(counts.withoutAddress);
 }
 
 QString AddressBook::entryText(const QString &name, const QString &address)

@@ -32,9 +32,21 @@ public:
     bool add(const QString &name, const QString &address);
     void remove(int row);
 
-    // Adds every address of a vCard file that is not already in the book. Returns the number
-    // added, or the error text when the file cannot be read.
-    std::optional<QString> importVCard(const QString &vcfPath, int *added = nullptr);
+    // What an import did with the cards of a file, counted by contact.
+    struct ImportCounts
+    {
+        int added = 0;          // at least one of its addresses is new to the book
+        int duplicates = 0;     // every address of it was in the book already
+        int withoutAddress = 0; // no e-mail address: nothing to add
+
+        int cards() const { return added + duplicates + withoutAddress; }
+    };
+
+    // Adds every address of a vCard file that is not already in the book. Returns the error
+    // text when the file cannot be read; counts, when given, what became of the cards.
+    std::optional<QString> importVCard(const QString &vcfPath, ImportCounts *counts = nullptr);
+    // The counts in words for the user, the file's name in them.
+    static QString importMessage(const ImportCounts &counts, const QString &vcfPath);
 
     static QString entryText(const QString &name, const QString &address);
     // An entry read back: split at the last " | ", so a name holding "|" keeps its address.

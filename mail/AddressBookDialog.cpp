@@ -152,13 +152,14 @@ void TMailAddr1::ImportBtnClick()
         {QStringLiteral("vCard files (*.vcf *.vcard)"), QStringLiteral("All files (*)")});
     if (path.isEmpty())
         return;
-    int added = 0;
-    if (const auto error = data_.addressBook().importVCard(path, &added)) {
+    AddressBook::ImportCounts counts;
+    if (const auto error = data_.addressBook().importVCard(path, &counts)) {
         ask_.error(QStringLiteral("The vCard file could not be read.\n") + *error);
         return;
     }
-    if (added > 0)
+    if (counts.added > 0)
         SaveEMailList();
+    ask_.information(AddressBook::importMessage(counts, path));
 }
 
 int TMailAddr1::selectedRow() const

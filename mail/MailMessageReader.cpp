@@ -1,9 +1,13 @@
 #include "mail/MailMessageReader.h"
 
+#include "app/TextFile.h"
+#include "mail/MessageShape.h"
 #include "mail/SafeFileName.h"
+#include "organiser/OfflineSearch.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <sstream>
@@ -11,9 +15,34 @@
 
 namespace {
 
+bool hasHighBytes(const std::string &bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
+}
+
+// A word without an encoded-word charset that holds 8-bit bytes was written raw by its sender
+// (older mail programs do): UTF-8 when it is that, else Windows-1252, as the text files are read.
+QString decodeWord(const vmime::word &word)
+{
+    const std::string &bytes = word.getBuffer();
+    const QByteArray name = QByteArray::fromStdString(word.getCharset().getName()).toLower();
+    const bool raw = name.isEmpty() || name == "us-ascii" || name == "ansi_x3.4-1968" ||
+                     name == "utf-8" || name == "utf8";
+    if (raw && hasHighBytes(bytes))
+        return TextFile::decodeLine(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    try {
+        return QString::fromStdString(word.getConvertedText(vmime::charsets::UTF_8));
+    } catch (const std::exception &) {
+        return TextFile::decodeLine(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    }
+}
+
 QString utf8(const vmime::text &text)
 {
-    return QString::fromStdString(text.getConvertedText(vmime::charsets::UTF_8)).trimmed();
+    QString out;
+    for (size_t i = 0; i < text.getWordCount(); ++i)
+        out += decodeWord(*text.getWordAt(i));
+    return out.trimmed();
 }
 
 QDateTime toQt(const vmime::datetime &d)
@@ -83,11 +112,54 @@ QString noteText(const vmime::messageParser &parser)
     return {};
 }
 
+QString typeName(const vmime::mediaType &type)
+{
+    return QString::fromStdString(type.getType() + '/' + type.getSubType()).toLower();
+}
+
+// A part its sender gave no file name, named after what it holds.
+QString nameFromType(const QString &type)
+{
+    if (type == u"application/pgp-signature")
+        return QStringLiteral("signature.asc");
+    if (type == u"application/pkcs7-signature" || type == u"application/x-pkcs7-signature")
+        return QStringLiteral("smime.p7s");
+    if (type == u"message/rfc822")
+        return QStringLiteral("forwarded message.eml");
+    const QString suffix = QMimeDatabase().mimeTypeForName(type).preferredSuffix();
+    return suffix.isEmpty() ? QStringLiteral("attachment") : QStringLiteral("attachment.") + suffix;
+}
+
+// A nameless text part is one more body of the message, not a file: plain text joins the
+// message's text, and an HTML one stands in for a text that is missing.
+bool isBody(const vmime::attachment &attachment)
+{
+    if (!attachment.getName().getBuffer().empty())
+        return false;
+    const QString type = typeName(attachment.getType());
+    return type == u"text/plain" || type == u"text/html";
+}
+
+void addBody(const vmime::attachment &attachment, QString &text)
+{
+    QString body = TextFile::decode(QByteArray::fromStdString(extract(attachment.getData())));
+    if (typeName(attachment.getType()) == u"text/html") {
+        if (!text.trimmed().isEmpty())
+            return;
+        body = TOfflineSearch::htmlText(body);
+    }
+    if (!text.isEmpty() && !text.endsWith(u'\n'))
+        text += u'\n';
+    text += text.isEmpty() ? body : u'\n' + body;
+}
+
 std::optional<QString> store(const vmime::attachment &attachment, const QString &folder,
                              QStringList &paths)
 {
-    QString name = SafeFileName::make(
-        QString::fromStdString(attachment.getName().getConvertedText(vmime::charsets::UTF_8)));
+    QString name = decodeWord(attachment.getName());
+    if (name.isEmpty())
+        name = nameFromType(typeName(attachment.getType()));
+    name = SafeFileName::make(name);
     name = SafeFileName::numbered(name, [&](const QString &n) {
         return paths.contains(folder + u'/' + n, Qt::CaseInsensitive);
     });
@@ -100,6 +172,20 @@ std::optional<QString> store(const vmime::attachment &attachment, const QString 
         return QStringLiteral("Cannot store the attachment %1: %2").arg(path, file.errorString());
     paths.append(path);
     return std::nullopt;
+}
+
+// Where the header ends: after the first empty line.
+size_t headerEnd(const std::string &raw)
+{
+    for (size_t pos = 0; pos < raw.size();) {
+        const size_t end = raw.find('\n', pos);
+        if (end == std::string::npos)
+            return raw.size();
+        if (end == pos || (end == pos + 1 && raw[pos] == '\r'))
+            return end + 1;
+        pos = end + 1;
+    }
+    return raw.size();
 }
 
 } // namespace
@@ -128,16 +214,33 @@ void readEnvelope(const vmime::header &header, MailMessageInfo &info)
 std::optional<QString> readContent(const std::string &raw, const QString &folder,
                                    MailMessageInfo &info)
 {
+    info.attachmentPaths.clear();
+    info.noteText.clear();
+    info.refusal.clear();
+    if (auto refusal = MessageShape::refusal(raw)) {
+        // Its header alone is safe to read: the message stays listed under its sender.
+        vmime::header header;
+        header.parse(raw.substr(0, headerEnd(raw)));
+        readEnvelope(header, info);
+        info.refusal = *refusal;
+        info.downloaded = true;
+        return std::nullopt;
+    }
     auto message = std::make_shared<vmime::message>();
     message->parse(raw);
     readEnvelope(*message->getHeader(), info);
     const vmime::messageParser parser(message);
     info.noteText = noteText(parser);
-    info.attachmentPaths.clear();
-    const auto attachments = parser.getAttachmentList();
-    if (!attachments.empty() && !QDir().mkpath(folder))
+    std::vector<std::shared_ptr<const vmime::attachment>> files;
+    for (const auto &attachment : parser.getAttachmentList()) {
+        if (isBody(*attachment))
+            addBody(*attachment, info.noteText);
+        else
+            files.push_back(attachment);
+    }
+    if (!files.empty() && !QDir().mkpath(folder))
         return QStringLiteral("Cannot create the folder %1.").arg(folder);
-    for (const auto &attachment : attachments) {
+    for (const auto &attachment : files) {
         if (auto error = store(*attachment, folder, info.attachmentPaths))
             return error;
     }

@@ -30,6 +30,23 @@ const MailMessageInfo &MailMessages::current() const
     return msgIndex_ >= 0 && msgIndex_ < messages_.size() ? messages_.at(msgIndex_) : compose_;
 }
 
+QString MailMessages::forDisplay(const QString &text)
+{
+    QString shown = text.left(DisplayLength + 1);
+    for (QChar &c : shown) {
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    if (shown.size() > DisplayLength) {
+        shown.truncate(DisplayLength);
+        if (shown.back().isHighSurrogate())
+            shown.chop(1);
+        shown += QChar(0x2026);
+    }
+    return shown;
+}
+
 QString MailMessages::MsgDateReceived() const
 {
     const QDateTime when = current().dateReceived;
@@ -116,6 +133,7 @@ void MailMessages::onDownloaded(const MailMessageInfo &message)
         return;
     MailMessageInfo &kept = messages_[index];
     kept.noteText = message.noteText;
+    kept.refusal = message.refusal;
     kept.attachmentPaths = message.attachmentPaths;
     kept.downloaded = true;
     emit downloaded(index);

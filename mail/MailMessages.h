@@ -45,9 +45,12 @@ public:
     // -1 or 0 .. MsgCount - 1; anything else is ignored. The attachment index goes back to 0.
     void setMsgIndex(int index);
 
-    QString MsgOrigDisplayName() const { return current().origDisplayName; }
-    QString MsgOrigAddress() const { return current().origAddress; }
-    QString MsgSubject() const { return current().subject; }
+    // The header texts as shown: on one line and cut to a length a row or a field can draw;
+    // a message's sender controls them. msgSubjectWhole is the subject as it came.
+    QString MsgOrigDisplayName() const { return forDisplay(current().origDisplayName); }
+    QString MsgOrigAddress() const { return forDisplay(current().origAddress); }
+    QString MsgSubject() const { return forDisplay(current().subject); }
+    QString msgSubjectWhole() const { return current().subject; }
     void setMsgSubject(const QString &text) { compose_.subject = text; }
     // Empty until the current message has been downloaded.
     QString MsgNoteText() const { return current().noteText; }
@@ -59,9 +62,11 @@ public:
     // The server's name for the current message, which stays the same while others come and go.
     QString msgUid() const { return current().uid; }
     bool msgDownloaded() const { return msgIndex_ < 0 || current().downloaded; }
-    QString RecipAddress() const { return current().recipAddress; }
+    // Why the downloaded current message was not opened; empty when it was.
+    QString msgRefusal() const { return current().refusal; }
+    QString RecipAddress() const { return forDisplay(current().recipAddress); }
     void setRecipAddress(const QString &address) { compose_.recipAddress = address; }
-    QString RecipDisplayName() const { return current().recipDisplayName; }
+    QString RecipDisplayName() const { return forDisplay(current().recipDisplayName); }
     void setRecipDisplayName(const QString &name) { compose_.recipDisplayName = name; }
 
     int AttachmentCount() const;
@@ -73,6 +78,10 @@ public:
     void setAttachmentPathName(const QString &path);
     int AttachmentType() const { return attachmentType_; }
     void setAttachmentType(int type) { attachmentType_ = type; }
+
+    // Longer header texts are cut to this many characters for showing.
+    static constexpr int DisplayLength = 500;
+    static QString forDisplay(const QString &text);
 
     // The sender of what Send sends (the From address); the account's user name when blank.
     void setSenderAddress(const QString &address) { senderAddress_ = address; }

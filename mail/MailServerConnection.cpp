@@ -4,6 +4,7 @@
 #include "mail/MailMessageWriter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <sstream>
 #include <vmime/vmime.hpp>
@@ -79,12 +80,51 @@ QString tr(const char *text)
     return QCoreApplication::translate("MailWorker", text);
 }
 
+// The header of a maildir message, read once and cut at MaxHeaderBytes: the file of uid in the
+// inbox's new or cur folder, where vmime finds it (the inbox folder, or the root itself).
+constexpr qint64 MaxHeaderBytes = 1024 * 1024;
+
+QByteArray headerBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray start = file.read(MaxHeaderBytes);
+    for (qsizetype pos = 0; pos < start.size();) {
+        const qsizetype end = start.indexOf('\n', pos);
+        if (end < 0)
+            break;
+        if (end == pos || (end == pos + 1 && start.at(pos) == '\r'))
+            return start.left(end + 1);
+        pos = end + 1;
+    }
+    return start;
+}
+
+QString maildirFile(const QString &root, const QString &uid)
+{
+    for (const QString &inbox : {root + QStringLiteral("/inbox"), root}) {
+        for (const QString &sub : {QStringLiteral("/new"), QStringLiteral("/cur")}) {
+            const QDir dir(inbox + sub);
+            if (dir.exists(uid))
+                return dir.filePath(uid);
+            const QStringList found =
+                dir.entryList({uid + QStringLiteral(":*")}, QDir::Files | QDir::Hidden);
+            if (!found.isEmpty())
+                return dir.filePath(found.first());
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 MailServerConnection::MailServerConnection(std::shared_ptr<MailControl> control,
                                            MailModule::CertificateQuestion ask)
     : control_(std::move(control)), timeouts_(std::make_shared<MailTimeoutFactory>(control_)),
-      verifier_(std::make_shared<MailCertificateVerifier>(std::move(ask)))
+      verifier_(std::make_shared<MailCertificateVerifier>(std::move(ask))),
+      limit_(std::make_shared<MailReadLimit>()),
+      sockets_(std::make_shared<MailLimitedSocketFactory>(limit_))
 {
 }
 
@@ -117,7 +157,7 @@ MailFailure MailServerConnection::failure(MailOperation operation, const std::ex
         // A refused recipient leaves the transaction half done: the next send starts afresh.
         // The incoming connection is another one and stays.
         dropTransport();
-    } else if (breaksConnection(e) || control_->cancelled()) {
+    } else if (breaksConnection(e) || control_->cancelled() || limit_->exceeded()) {
         dropConnections();
         f.connectionLost = true;
     }
@@ -128,6 +168,8 @@ QString MailServerConnection::describeFailure(const std::exception &e) const
 {
     if (control_->cancelled())
         return tr("Cancelled.");
+    if (const auto exceeded = limit_->exceeded())
+        return *exceeded;
     if (dynamic_cast<const vmime::exceptions::operation_timed_out *>(&e))
         return tr("The mail server did not answer within %1 seconds.")
             .arg(control_->limitMs.load() / 1000.0);
@@ -180,6 +222,7 @@ std::optional<MailFailure> MailServerConnection::signOn(const MailAccount &accou
                                                         const QString &password)
 {
     return attempt(MailOperation::SignOn, [&] {
+        limit_->begin(StepBytes);
         dropConnections();
         account_ = account;
         password_ = password;
@@ -198,9 +241,19 @@ std::optional<MailFailure> MailServerConnection::signOn(const MailAccount &accou
             applyLogin(*store_, account, password, true);
         }
         store_->setTimeoutHandlerFactory(timeouts_);
+        store_->setSocketFactory(sockets_);
         store_->setCertificateVerifier(verifier_);
         store_->connect();
     });
+}
+
+vmime::header MailServerConnection::maildirHeader(const QString &uid) const
+{
+    vmime::header header;
+    const QString path = maildirFile(account_.maildirPath, uid);
+    if (!path.isEmpty())
+        header.parse(headerBytes(path).toStdString());
+    return header;
 }
 
 void MailServerConnection::signOff()
@@ -243,19 +296,26 @@ vmime::net::messageSet MailServerConnection::messageByUid(const QString &uid)
 std::optional<MailFailure> MailServerConnection::fetch(QList<MailMessageInfo> &list)
 {
     return attempt(MailOperation::Fetch, [&] {
+        limit_->begin(StepBytes);
         auto folder = inbox();
         size_t count = 0, unseen = 0;
         // The count the folder keeps goes stale after an expunge until the status is asked.
         folder->status(count, unseen);
         count = folder->getMessageCount();
+        limit_->allowMore(FetchBytes + qint64(count) * FetchBytesPerMessage);
         list.clear();
         if (count > 0) {
             auto messages = folder->getMessages(vmime::net::messageSet::byNumber(1, count));
             // The whole header brings the Received: lines; asked for by name, vmime's IMAP
             // would fetch them without PEEK and mark every message read.
-            vmime::net::fetchAttributes attributes(vmime::net::fetchAttributes::ENVELOPE |
-                                                   vmime::net::fetchAttributes::FULL_HEADER |
-                                                   vmime::net::fetchAttributes::UID);
+            // A maildir's header is read here: vmime looks for its end afresh after every
+            // block it reads, which for a header of ten megabytes takes minutes.
+            const bool maildir = account_.incoming == MailAccount::Incoming::Maildir;
+            vmime::net::fetchAttributes attributes(vmime::net::fetchAttributes::UID);
+            if (!maildir) {
+                attributes.add(vmime::net::fetchAttributes::ENVELOPE);
+                attributes.add(vmime::net::fetchAttributes::FULL_HEADER);
+            }
             const bool flags = folder->getFetchCapabilities() & vmime::net::fetchAttributes::FLAGS;
             if (flags)
                 attributes.add(vmime::net::fetchAttributes::FLAGS);
@@ -263,7 +323,10 @@ std::optional<MailFailure> MailServerConnection::fetch(QList<MailMessageInfo> &l
             for (const auto &message : messages) {
                 MailMessageInfo info;
                 info.uid = QString::fromStdString(message->getUID());
-                MailMessageReader::readEnvelope(*message->getHeader(), info);
+                if (maildir)
+                    MailMessageReader::readEnvelope(maildirHeader(info.uid), info);
+                else
+                    MailMessageReader::readEnvelope(*message->getHeader(), info);
                 info.unread = !flags || !(message->getFlags() & vmime::net::message::FLAG_SEEN);
                 list.append(info);
             }
@@ -275,9 +338,21 @@ std::optional<MailFailure> MailServerConnection::download(const QString &uid, co
                                                           MailMessageInfo &info)
 {
     return attempt(MailOperation::Download, [&] {
-        auto messages = inbox()->getMessages(messageByUid(uid));
+        limit_->begin(StepBytes);
+        auto box = inbox();
+        auto messages = box->getMessages(messageByUid(uid));
         if (messages.empty())
             throw vmime::exceptions::message_not_found();
+        const size_t size = listedSize(*box, messages.front());
+        if (qint64(size) > MaxMessageBytes)
+            throw std::runtime_error(
+                tr("The message is %1 MB, more than the %2 MB that are downloaded. It stays on "
+                   "the server; you can delete it.")
+                    .arg(QString::number(double(size) / (1024 * 1024), 'f', 0))
+                    .arg(MaxMessageBytes / (1024 * 1024))
+                    .toStdString());
+        // A server that sends more than the size it listed is stopped soon after.
+        limit_->allowMore(qint64(size) + 1024 * 1024);
         info = MailMessageInfo();
         info.uid = uid;
         const std::string raw = extractWithPeek(*messages.front());
@@ -286,9 +361,20 @@ std::optional<MailFailure> MailServerConnection::download(const QString &uid, co
     });
 }
 
+size_t MailServerConnection::listedSize(vmime::net::folder &folder,
+                                        const std::shared_ptr<vmime::net::message> &message)
+{
+    if (folder.getFetchCapabilities() & vmime::net::fetchAttributes::SIZE) {
+        folder.fetchMessage(message, vmime::net::fetchAttributes::SIZE);
+        return message->getSize();
+    }
+    return 0;
+}
+
 std::optional<MailFailure> MailServerConnection::markRead(const QString &uid)
 {
     return attempt(MailOperation::MarkRead, [&] {
+        limit_->begin(StepBytes);
         inbox()->setMessageFlags(messageByUid(uid), vmime::net::message::FLAG_SEEN,
                                  vmime::net::message::FLAG_MODE_ADD);
     });
@@ -297,6 +383,7 @@ std::optional<MailFailure> MailServerConnection::markRead(const QString &uid)
 std::optional<MailFailure> MailServerConnection::remove(const QString &uid)
 {
     return attempt(MailOperation::Delete, [&] {
+        limit_->begin(StepBytes);
         auto folder = inbox();
         folder->deleteMessages(messageByUid(uid));
         try {
@@ -323,6 +410,7 @@ void MailServerConnection::connectTransport()
         applyLogin(*transport_, account_, password_, account_.smtpNeedsLogin);
     }
     transport_->setTimeoutHandlerFactory(timeouts_);
+    transport_->setSocketFactory(sockets_);
     transport_->setCertificateVerifier(verifier_);
     transport_->connect();
 }
@@ -332,6 +420,7 @@ std::optional<MailFailure> MailServerConnection::send(const MailOutgoing &outgoi
     return attempt(
         MailOperation::Send,
         [&] {
+            limit_->begin(StepBytes);
             auto message = MailMessageWriter::build(outgoing);
             connectTransport();
             transport_->send(message);

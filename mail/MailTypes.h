@@ -23,6 +23,9 @@ struct MailMessageInfo
     bool unread = false;
 
     bool downloaded = false;
+    // Set when the message was downloaded but not opened, and why: it stays listed and can be
+    // deleted.
+    QString refusal;
     QString noteText;
     QStringList attachmentPaths;
 };

@@ -256,6 +256,8 @@ void TEMail1::FormClose()
     if (isBusy()) {
         ++generation_;
         data_.mailSession().Cancel();
+        if (unpackStop_)
+            *unpackStop_ = true;
         endSteps(Cancelled);
     }
     MailSession &session = data_.mailSession();
@@ -382,6 +384,8 @@ void TEMail1::CancelBtnClick()
     data_.mailSession().Cancel();
     if (step_ == Step::Zip || step_ == Step::Extract) {
         ++generation_;
+        if (unpackStop_)
+            *unpackStop_ = true;
         if (step_ == Step::Zip)
             finishSending();
         endSteps(Cancelled);
@@ -583,6 +587,11 @@ void TEMail1::fillMessage()
     extractionFolder_.clear();
     if (m.msgUnread())
         m.MarkRead(m.MsgIndex());
+    if (!m.msgRefusal().isEmpty()) {
+        ui_->Text4->setPlainText(m.msgRefusal());
+        endSteps(m.msgRefusal());
+        return;
+    }
     if (m.AttachmentCount() > 0) {
         listAttachments();
         return;
@@ -623,8 +632,14 @@ void TEMail1::unpack(const QString &zipPath, const QString &folder)
 {
     beginStep(Step::Extract, QStringLiteral("Unpacking %1...").arg(QFileInfo(zipPath).fileName()));
     const quint64 generation = ++generation_;
+    if (unpackStop_)
+        *unpackStop_ = true;
+    unpackStop_ = std::make_shared<std::atomic<bool>>(false);
     runOffThread<ZipExtractor::Result>(
-        this, [zipPath, folder] { return ZipExtractor().extract(zipPath, folder); },
+        this,
+        [zipPath, folder, stop = unpackStop_] {
+            return ZipExtractor({}, stop).extract(zipPath, folder);
+        },
         [this, generation, folder](const ZipExtractor::Result &result) {
             if (generation != generation_)
                 return;
@@ -634,9 +649,13 @@ void TEMail1::unpack(const QString &zipPath, const QString &folder)
                 fail(*result.error, QStringLiteral("The Zip File was not fully unpacked."));
                 return;
             }
-            endSteps(result.refused.isEmpty() ? QString()
-                                              : QStringLiteral("Left out of the Zip File: ") +
-                                                    result.refused.join(QStringLiteral(", ")));
+            QStringList notes;
+            if (!result.refused.isEmpty())
+                notes << QStringLiteral("Left out of the Zip File: ") +
+                             result.refused.join(QStringLiteral(", "));
+            if (!result.renamed.isEmpty())
+                notes << QStringLiteral("Renamed: ") + result.renamed.join(QStringLiteral(", "));
+            endSteps(notes.join(QStringLiteral("; ")));
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/ZipExtractor.h"
 #include "shell/DialogForm.h"
 
 #include <QPointer>
@@ -154,4 +155,6 @@ private:
     QString recipient_;
     QString deleteUid_;
     QString extractionFolder_;
+    // Stops the unpacking that runs, when one does.
+    ZipExtractor::StopFlag unpackStop_;
 };

@@ -7,7 +7,9 @@
 #include <optional>
 
 // Contacts from vCard files (.vcf), the format every address book exports: the display name
-// and the e-mail addresses of each card; everything else on a card is passed over.
+// and the e-mail addresses of each card; everything else on a card is passed over. Read are
+// vCard 2.1 (quoted-printable with soft line breaks, CHARSET, BASE64), 3.0 and 4.0 (folded
+// lines, backslash escapes), several cards per file, properties with groups and parameters.
 namespace VCard {
 
 struct Contact
@@ -16,13 +18,19 @@ struct Contact
     QStringList addresses;
 };
 
+struct Cards
+{
+    QList<Contact> contacts; // the cards with at least one e-mail address
+    int withoutAddress = 0;  // whole cards left out because they hold no e-mail address
+};
+
 struct ReadResult
 {
-    QList<Contact> contacts;
+    Cards cards;
     std::optional<QString> error;
 };
 
-QList<Contact> parse(const QByteArray &bytes);
+Cards parse(const QByteArray &bytes);
 ReadResult read(const QString &path);
 
 } // namespace VCard

@@ -6,6 +6,7 @@
 #include "organiser/Shortcut.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -89,10 +90,10 @@ private:
     std::optional<QString> pending_;
 };
 
-bool isBookmark(const QString &address)
+// Firefox's generated queries ("Most Visited" ...) only mean something inside Firefox.
+bool isQuery(const QString &address)
 {
-    // Firefox's generated queries ("Most Visited" ...) only mean something inside Firefox.
-    return !address.isEmpty() && !address.startsWith(QStringLiteral("place:"), Qt::CaseInsensitive);
+    return address.startsWith(QStringLiteral("place:"), Qt::CaseInsensitive);
 }
 
 // A bookmarklet runs its code in whatever page is open; an imported file must not bring that.
@@ -115,7 +116,7 @@ void renderFolder(const Folder &folder, int depth, QStringList &lines)
                      QStringLiteral("\">") + escape(link.title) + QStringLiteral("</A>");
 }
 
-Folder readFolderAt(const QString &dir, const QString &name, int depth)
+Folder readFolderAt(const QString &dir, const QString &name, int depth, int &noAddress)
 {
     Folder folder{name, {}, {}};
     if (depth > kMaxDepth)
@@ -125,12 +126,16 @@ Folder readFolderAt(const QString &dir, const QString &name, int depth)
     // Linked folders are not followed: a link back up would never end.
     for (const QFileInfo &sub : here.entryInfoList(
              QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, order))
-        folder.folders.push_back(readFolderAt(sub.filePath(), sub.fileName(), depth + 1));
+        folder.folders.push_back(
+            readFolderAt(sub.filePath(), sub.fileName(), depth + 1, noAddress));
     for (const QFileInfo &file : here.entryInfoList(QDir::Files | QDir::Hidden, order)) {
-        const QString address = ReadShortcutUrl(file.filePath());
+        std::optional<QString> error;
+        const QString address = ReadShortcutUrl(file.filePath(), &error);
         if (!address.isEmpty())
             folder.links.push_back(
                 {file.fileName().left(file.fileName().lastIndexOf(u'.')), address});
+        else if (error)
+            ++noAddress;
     }
     return folder;
 }
@@ -168,14 +173,18 @@ QString numbered(const QString &name, int n)
     return SafeShortcutName(base + suffix);
 }
 
-std::optional<QString> writeLink(const Link &link, const QDir &dir)
+std::optional<QString> writeLink(const Link &link, const QDir &dir, WriteLog &log)
 {
     const QString base = linkName(link);
     for (int n = 1; n < 10000; ++n) {
         const QString path = dir.filePath(numbered(base, n) + QStringLiteral(".Url"));
         const QFileInfo info(path);
-        if (!info.exists())
-            return writeShortcutFile(path, link.address);
+        if (!info.exists()) {
+            auto error = writeShortcutFile(path, link.address);
+            if (!error)
+                log.files << path;
+            return error;
+        }
         if (info.isFile() && ReadShortcutUrl(path) == link.address)
             return std::nullopt;
     }
@@ -183,28 +192,31 @@ std::optional<QString> writeLink(const Link &link, const QDir &dir)
         .arg(base, QDir::toNativeSeparators(dir.path()));
 }
 
-std::optional<QString> makeFolder(const QString &name, const QDir &dir, QString &made)
+std::optional<QString> makeFolder(const QString &name, const QDir &dir, QString &made,
+                                  WriteLog &log)
 {
     for (int n = 1; n < 10000; ++n) {
         made = dir.filePath(numbered(folderName(name), n));
         const QFileInfo info(made);
         if (info.isDir())
             return std::nullopt;
-        if (!info.exists())
-            return QDir().mkdir(made)
-                       ? std::nullopt
-                       : std::optional<QString>(QStringLiteral("Cannot create the folder %1")
-                                                    .arg(QDir::toNativeSeparators(made)));
+        if (!info.exists()) {
+            if (!QDir().mkdir(made))
+                return QStringLiteral("Cannot create the folder %1")
+                    .arg(QDir::toNativeSeparators(made));
+            log.folders << made;
+            return std::nullopt;
+        }
     }
     return QStringLiteral("Cannot find a free name for the folder %1").arg(name);
 }
 
 } // namespace
 
-Folder parse(const QString &html, int *scriptsSkipped)
+Folder parse(const QString &html, Skipped *skipped)
 {
     Builder builder;
-    int scripts = 0;
+    Skipped counts;
     const THtmlDocument document(html);
     const auto enter = [&](const GumboNode *node) {
         if (THtmlDocument::isElement(node, GUMBO_TAG_H3)) {
@@ -216,8 +228,10 @@ Folder parse(const QString &html, int *scriptsSkipped)
         } else if (THtmlDocument::isElement(node, GUMBO_TAG_A)) {
             const QString address = THtmlDocument::attribute(node, "href").trimmed();
             if (isScript(address))
-                ++scripts;
-            else if (isBookmark(address))
+                ++counts.scripts;
+            else if (isQuery(address))
+                ++counts.queries;
+            else if (!address.isEmpty())
                 builder.link({THtmlDocument::textOf(node).simplified(), address});
             return false;
         }
@@ -228,8 +242,8 @@ Folder parse(const QString &html, int *scriptsSkipped)
             builder.closeList();
     };
     document.walk(enter, leave);
-    if (scriptsSkipped)
-        *scriptsSkipped = scripts;
+    if (skipped)
+        *skipped = counts;
     return builder.finish();
 }
 
@@ -249,32 +263,65 @@ QStringList render(const Folder &root)
     return lines;
 }
 
-Folder readFolder(const QString &dir)
+Folder readFolder(const QString &dir, int *noAddress)
 {
-    return readFolderAt(dir, QString(), 0);
+    int count = 0;
+    Folder root = readFolderAt(dir, QString(), 0, count);
+    if (noAddress)
+        *noAddress = count;
+    return root;
 }
 
 std::optional<QString> writeFolder(const Folder &folder, const QString &dir)
 {
+    WriteLog log;
+    return writeFolder(folder, dir, log, [] { return true; });
+}
+
+std::optional<QString> writeFolder(const Folder &folder, const QString &dir, WriteLog &log,
+                                   const std::function<bool()> &keepGoing)
+{
     std::optional<QString> first;
     const QDir here(dir);
     for (const Link &link : folder.links) {
-        const auto error = writeLink(link, here);
+        if (log.cancelled || !keepGoing()) {
+            log.cancelled = true;
+            return first;
+        }
+        const auto error = writeLink(link, here, log);
         if (error && !first)
             first = error;
     }
     for (const Folder &sub : folder.folders) {
+        if (log.cancelled)
+            return first;
         QString made;
-        auto error = makeFolder(sub.name, here, made);
+        auto error = makeFolder(sub.name, here, made, log);
         if (!error)
-            error = writeFolder(sub, made);
+            error = writeFolder(sub, made, log, keepGoing);
         if (error && !first)
             first = error;
     }
     return first;
 }
 
-std::optional<QString> importFile(const QString &htmlPath, const QString &dir, int *scriptsSkipped)
+void undo(const WriteLog &log)
+{
+    for (const QString &file : log.files)
+        QFile::remove(file);
+    for (auto folder = log.folders.crbegin(); folder != log.folders.crend(); ++folder)
+        QDir().rmdir(*folder);
+}
+
+qsizetype linkCount(const Folder &folder)
+{
+    qsizetype count = qsizetype(folder.links.size());
+    for (const Folder &sub : folder.folders)
+        count += linkCount(sub);
+    return count;
+}
+
+std::optional<QString> importFile(const QString &htmlPath, const QString &dir, Skipped *skipped)
 {
     const TextFile::ReadResult read = TextFile::readLines(htmlPath);
     if (!read.exists)
@@ -282,12 +329,36 @@ std::optional<QString> importFile(const QString &htmlPath, const QString &dir, i
             .arg(QDir::toNativeSeparators(htmlPath));
     if (read.error)
         return read.error;
-    return writeFolder(parse(read.lines.join(u'\n'), scriptsSkipped), dir);
+    return writeFolder(parse(read.lines.join(u'\n'), skipped), dir);
 }
 
-std::optional<QString> exportFile(const QString &dir, const QString &htmlPath)
+std::optional<QString> exportFile(const QString &dir, const QString &htmlPath, int *noAddress)
 {
-    return TextFile::writeLines(htmlPath, render(readFolder(dir)));
+    return TextFile::writeLines(htmlPath, render(readFolder(dir, noAddress)));
+}
+
+QString skippedMessage(const Skipped &skipped)
+{
+    QStringList lines;
+    if (skipped.scripts > 0)
+        lines << QStringLiteral("%1 bookmark(s) that would run code in a page (javascript:) were "
+                                "not imported.")
+                     .arg(skipped.scripts);
+    if (skipped.queries > 0)
+        lines << QStringLiteral("%1 bookmark(s) that are searches of the browser that made the "
+                                "file (place:), such as \"Most Visited\", were not imported: "
+                                "they hold no page address.")
+                     .arg(skipped.queries);
+    return lines.join(u'\n');
+}
+
+QString noAddressMessage(int noAddress)
+{
+    if (noAddress <= 0)
+        return {};
+    return QStringLiteral("%1 shortcut(s) were left out of the export because they hold no web "
+                          "page address.")
+        .arg(noAddress);
 }
 
 } // namespace Bookmarks

@@ -9,6 +9,7 @@
 #include "controls/ShellList.h"
 #include "controls/ThemeIcon.h"
 #include "organiser/Bookmarks.h"
+#include "organiser/BrowserImportDialog.h"
 #include "organiser/Shortcut.h"
 
 #include <QAction>
@@ -65,10 +66,12 @@ TFavoritesPage::TFavoritesPage(ProgramData &data, Ask &ask, QWidget *parent)
 
     importAction_ = new QAction(tr("&Import Bookmarks..."), this);
     exportAction_ = new QAction(tr("&Export Bookmarks..."), this);
+    browserAction_ = new QAction(tr("Import from Another &Browser..."), this);
     addAction(importAction_);
+    addAction(browserAction_);
     addAction(exportAction_);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    PTShellList1->addContextActions({importAction_, exportAction_});
+    PTShellList1->addContextActions({importAction_, browserAction_, exportAction_});
 
     connect(FavUpBtn, &QToolButton::clicked, this, &TFavoritesPage::FavUpBtnClick);
     connect(FavHomeBtn, &QToolButton::clicked, this, &TFavoritesPage::FavHomeBtnClick);
@@ -81,6 +84,7 @@ TFavoritesPage::TFavoritesPage(ProgramData &data, Ask &ask, QWidget *parent)
     connect(PTShellList1, &TPTShellList::pathChanged, this, &TFavoritesPage::showFolder);
     connect(importAction_, &QAction::triggered, this, &TFavoritesPage::importBookmarks);
     connect(exportAction_, &QAction::triggered, this, &TFavoritesPage::exportBookmarks);
+    connect(browserAction_, &QAction::triggered, this, &TFavoritesPage::importFromBrowser);
     connect(&data_, &ProgramData::settingsChanged, this, &TFavoritesPage::applyColors);
     connect(&data_, &ProgramData::optionsChanged, this,
             [this] { setGridLines(data_.globals().GridLines); });
@@ -213,15 +217,21 @@ void TFavoritesPage::importBookmarks()
     const QString file = ask_.openFile(tr("Import Bookmarks"), QDir::homePath(), kBookmarkFilters);
     if (file.isEmpty())
         return;
-    int scripts = 0;
-    if (const auto error = Bookmarks::importFile(file, target, &scripts)) {
+    Bookmarks::Skipped skipped;
+    if (const auto error = Bookmarks::importFile(file, target, &skipped)) {
         ask_.error(*error);
         return;
     }
-    if (scripts > 0)
-        ask_.information(QStringLiteral("%1 bookmark(s) that would run code in a page "
-                                        "(javascript:) were not imported.")
-                             .arg(scripts));
+    if (const QString message = Bookmarks::skippedMessage(skipped); !message.isEmpty())
+        ask_.information(message);
+}
+
+void TFavoritesPage::importFromBrowser()
+{
+    if (favorites_.isEmpty())
+        return;
+    TBrowserImport1 dialog(data_, ask_, favorites_, QDir::homePath(), this);
+    dialog.exec();
 }
 
 void TFavoritesPage::exportBookmarks()
@@ -233,8 +243,11 @@ void TFavoritesPage::exportBookmarks()
                       QDir::home().filePath(QStringLiteral("bookmarks.html")), kBookmarkFilters);
     if (file.isEmpty())
         return;
-    if (const auto error = Bookmarks::exportFile(favorites_, file))
+    int noAddress = 0;
+    if (const auto error = Bookmarks::exportFile(favorites_, file, &noAddress))
         ask_.error(*error);
+    else if (noAddress > 0)
+        ask_.information(Bookmarks::noAddressMessage(noAddress));
 }
 
 QAbstractItemView *TFavoritesPage::listView() const

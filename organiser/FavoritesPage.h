@@ -44,6 +44,8 @@ public slots:
     void PTShellList1DblClick();
     void importBookmarks();
     void exportBookmarks();
+    // Bookmarks and history of another browser installed for this user.
+    void importFromBrowser();
 
 private:
     void showFolder();
@@ -60,5 +62,6 @@ private:
     TPTShellList *PTShellList1 = nullptr;
     QAction *importAction_ = nullptr;
     QAction *exportAction_ = nullptr;
+    QAction *browserAction_ = nullptr;
     QString favorites_;
 };

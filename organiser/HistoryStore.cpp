@@ -5,6 +5,8 @@
 #include "app/TextFile.h"
 #include "app/Worker.h"
 
+#include <QHash>
+#include <QSet>
 #include <limits>
 #include <utility>
 
@@ -253,7 +255,12 @@ QString THistoryStore::dateText() const
 
 QString THistoryStore::entryText(const QString &title, const QString &address) const
 {
-    const QDateTime moment = now();
+    return entryText(title, address, now());
+}
+
+QString THistoryStore::entryText(const QString &title, const QString &address,
+                                 const QDateTime &moment) const
+{
     QString stamp = LocaleFormat::shortDate(moment.date(), locale_);
     const QTime time = moment.time();
     if (time.hour() != 0 || time.minute() != 0 || time.second() != 0)
@@ -331,6 +338,35 @@ bool THistoryStore::RecordVisit(const QString &title, const QString &address)
         return true;
     }
     return addVisit(title, address);
+}
+
+int THistoryStore::AddVisits(const QList<Visit> &visits)
+{
+    finishLoad();
+    // The lowered entries of each day touched, so that a long import stays linear.
+    QHash<int, QSet<QString>> known;
+    int added = 0;
+    for (const Visit &visit : visits) {
+        const QString day = CaseFold::upper(LocaleFormat::shortDate(visit.when.date(), locale_));
+        int row = dateRow(day);
+        if (row < 0) {
+            model_.appendDay(day);
+            row = model_.dayCount() - 1;
+        }
+        if (!known.contains(row)) {
+            QSet<QString> &texts = known[row];
+            const QModelIndex node = model_.index(row, 0);
+            for (int page = 0; page < model_.rowCount(node); ++page)
+                texts.insert(CaseFold::lower(model_.text(model_.index(page, 0, node))));
+        }
+        const QString text = entryText(visit.title, visit.address, visit.when);
+        if (known[row].contains(CaseFold::lower(text)))
+            continue;
+        known[row].insert(CaseFold::lower(text));
+        model_.appendPage(row, text);
+        ++added;
+    }
+    return added;
 }
 
 bool THistoryStore::addVisit(const QString &title, const QString &address)

@@ -61,12 +61,24 @@ public:
     // Returns whether an entry was added: the same title and address within one second is
     // recorded once. A visit during a load waits for the load's end and counts as added.
     bool RecordVisit(const QString &title, const QString &address);
+    // A page visited at a given moment, as another browser's history holds it.
+    struct Visit
+    {
+        QString title;
+        QString address;
+        QDateTime when;
+    };
+    // Adds each visit, in the order given, under its own day's node (made at the end when the
+    // day has none); an entry that day already holds is not added again. Returns how many
+    // were added.
+    int AddVisits(const QList<Visit> &visits);
     void Clear();
     bool Delete(const QModelIndex &index);
     int TodayIndex() const;
 
     QString dateText() const;
     QString entryText(const QString &title, const QString &address) const;
+    QString entryText(const QString &title, const QString &address, const QDateTime &moment) const;
     // The address part of an entry's text; empty when the text holds no address.
     static QString OpenAddress(const QString &nodeText);
     // Position of a node among all nodes in display order (0 = first), -1 when invalid.

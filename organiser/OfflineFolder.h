@@ -6,7 +6,8 @@
 // The saved-pages folder as the OffLine page lists it, and the file a node of that page names.
 namespace OfflineFolder {
 
-inline const QString Patterns = QStringLiteral("*.Htm;*.Html;*.mht;*.txt");
+// Current browsers save web archives as ".mhtml"; they are listed beside ".mht".
+inline const QString Patterns = QStringLiteral("*.Htm;*.Html;*.mht;*.mhtml;*.txt");
 
 // Names (no folder) of the ordinary files in dir matching the ";"-separated patterns without
 // regard to case. Each pattern is searched in turn and its matches added as they come, so a

@@ -4,6 +4,7 @@
 #include "app/HtmlDocument.h"
 #include "app/SearchFold.h"
 #include "app/TextFile.h"
+#include "organiser/HtmlCharset.h"
 #include "organiser/WebArchive.h"
 
 #include <QDir>
@@ -107,7 +108,7 @@ QString TOfflineSearch::pageText(const QString &fileName, const QByteArray &byte
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == u"htm" || suffix == u"html")
-        return htmlText(TextFile::decode(bytes), title);
+        return htmlText(HtmlCharset::decode(bytes), title);
     if (suffix == u"mht" || suffix == u"mhtml")
         return mhtmlText(bytes, title);
     return TextFile::decode(bytes);

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace {
 
@@ -32,6 +34,39 @@ QString extensionOf(const QString &fileName)
     return dot < 0 ? QString() : name.mid(dot);
 }
 
+// Shortcuts saved by Windows in "Unicode" are UTF-16 with a byte order mark.
+QString shortcutText(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) {
+        QStringDecoder utf16(QStringDecoder::Utf16);
+        QString text = utf16.decode(bytes);
+        if (text.startsWith(QChar(0xfeff)))
+            text.remove(0, 1);
+        return text;
+    }
+    return TextFile::decode(bytes);
+}
+
+// Windows reads a lone CR as a line end too.
+QStringList shortcutLines(const QString &text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    return text.split(lineEnd);
+}
+
+bool isSection(const QString &line)
+{
+    return line.startsWith(u'[') && line.endsWith(u']');
+}
+
+// Files written before sections were read: the address on the fourth line, after the first "=".
+QString fourthLineAddress(const QStringList &lines)
+{
+    const QString line = trimControl(lines.value(3));
+    const qsizetype equals = line.indexOf(u'=');
+    return equals < 0 ? line : line.mid(equals + 1);
+}
+
 // Drops whole characters from the end until name plus the extension fits in one file name.
 QString fitNameMax(QString name)
 {
@@ -50,7 +85,7 @@ QString ReadShortcutUrl(const QString &fileName, std::optional<QString> *error)
 {
     if (CaseFold::upper(extensionOf(fileName)).trimmed() != QStringLiteral(".URL"))
         return {};
-    const TextFile::ReadResult read = TextFile::readLines(fileName, TextFile::ShortcutLimit);
+    const TextFile::BytesResult read = TextFile::readBytes(fileName, TextFile::ShortcutLimit);
     if (!read.exists || read.error) {
         if (error)
             *error = read.error ? *read.error
@@ -58,9 +93,46 @@ QString ReadShortcutUrl(const QString &fileName, std::optional<QString> *error)
                                       .arg(QDir::toNativeSeparators(fileName));
         return {};
     }
-    const QString line = trimControl(read.lines.value(3));
-    const qsizetype equals = line.indexOf(u'=');
-    return equals < 0 ? line : line.mid(equals + 1);
+    const QString address = ShortcutAddress(read.bytes);
+    if (address.isEmpty() && error)
+        *error = QStringLiteral("The shortcut %1 holds no web page address.")
+                     .arg(QDir::toNativeSeparators(fileName));
+    return address;
+}
+
+QString ShortcutAddress(const QByteArray &bytes)
+{
+    const QStringList lines = shortcutLines(shortcutText(bytes));
+    bool anySection = false;
+    bool inShortcut = false;
+    for (const QString &raw : lines) {
+        const QString line = trimControl(raw);
+        if (isSection(line)) {
+            anySection = true;
+            inShortcut = CaseFold::upper(line.mid(1, line.size() - 2).trimmed()) ==
+                         QStringLiteral("INTERNETSHORTCUT");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inShortcut || equals < 0)
+            continue;
+        if (CaseFold::upper(line.left(equals).trimmed()) == QStringLiteral("URL")) {
+            const QString address = trimControl(line.mid(equals + 1));
+            return IsUsableAddress(address) ? address : QString();
+        }
+    }
+    if (anySection)
+        return {};
+    const QString address = fourthLineAddress(lines);
+    return IsUsableAddress(address) ? address : QString();
+}
+
+bool IsUsableAddress(const QString &address)
+{
+    // RFC 3986: a letter, then letters, digits, "+", "-" or ".", then the colon. A Windows path
+    // ("C:\\...") has a one-letter "scheme" and is not an address either.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(address).hasMatch();
 }
 
 QStringList ShortcutLines(const QString &address)

@@ -5,12 +5,23 @@
 #include <optional>
 
 // Internet shortcut files (".Url"): the four-line form this program writes, and the address
-// read back from the fourth line of any such file, whoever wrote it.
+// read back from any such file, whoever wrote it.
 
 // The address stored in a shortcut file; empty when the extension is not ".URL" (any case),
-// in which case the file is not opened. When the file cannot be read the address is empty
-// and error, if given, receives the reason.
+// in which case the file is not opened. When the file cannot be read, or holds no usable
+// address, the address is empty and error, if given, receives the reason.
 QString ReadShortcutUrl(const QString &fileName, std::optional<QString> *error = nullptr);
+
+// The address in a shortcut file's bytes: the first "URL=" key of its "[InternetShortcut]"
+// section, wherever the section and the key stand, as Windows reads it: section and key names
+// without regard to case, blanks around them dropped, lines ended by CR, LF or CR LF, the text
+// UTF-16 when a byte order mark says so. A file without any section is read the old way, as
+// its fourth line. Empty when there is no usable address.
+QString ShortcutAddress(const QByteArray &bytes);
+
+// Whether address can be opened at all: it names a scheme ("http:", "file:" ...). An icon
+// file name or a property such as "19,2" that older readers took for the address does not.
+bool IsUsableAddress(const QString &address);
 
 // The lines of a shortcut to address, as written.
 QStringList ShortcutLines(const QString &address);

@@ -1,10 +1,13 @@
 #include "organiser/WebArchiveReader.h"
 
 #include "app/TextFile.h"
+#include "organiser/HtmlCharset.h"
 #include "organiser/OfflineSearch.h"
 
 #include <QByteArrayList>
+#include <optional>
 #include <sstream>
+#include <vmime/contentTypeField.hpp>
 #include <vmime/vmime.hpp>
 
 namespace WebArchiveReader {
@@ -72,6 +75,27 @@ QString inCharset(const std::string &bytes, const vmime::charset &charset)
     return TextFile::decode(QByteArray::fromStdString(bytes));
 }
 
+// The set the part's Content-Type names; none when it names none (the parser would then
+// answer US-ASCII).
+std::optional<vmime::charset> namedCharset(const vmime::bodyPart &part)
+{
+    const auto field =
+        part.getHeader()->findField<vmime::contentTypeField>(vmime::fields::CONTENT_TYPE);
+    if (field && field->hasCharset())
+        return field->getCharset();
+    return std::nullopt;
+}
+
+// A browser saves a page as it came; when the part names no set, the page's own byte order
+// mark or <meta> does, as it did for the browser.
+QString partText(const std::string &bytes, const vmime::bodyPart &part, bool html)
+{
+    if (const auto charset = namedCharset(part))
+        return inCharset(bytes, *charset);
+    const QByteArray raw = QByteArray::fromStdString(bytes);
+    return html ? HtmlCharset::decode(raw) : HtmlCharset::decode(raw, "utf-8");
+}
+
 bool isTextPart(const vmime::mediaType &type, bool *html)
 {
     const QByteArray major = QByteArray::fromStdString(type.getType()).toLower();
@@ -93,7 +117,7 @@ void collect(const vmime::bodyPart &part, int depth, QString &text, QString *tit
     bool html = false;
     if (!isTextPart(body->getContentType(), &html))
         return;
-    const QString content = inCharset(decoded(*body->getContents()), body->getCharset());
+    const QString content = partText(decoded(*body->getContents()), part, html);
     QString partTitle;
     text += html ? TOfflineSearch::htmlText(content, &partTitle) : content;
     text += QLatin1Char('\n');

@@ -366,13 +366,28 @@ void AddressBookDialogTest::vCardImportSkipsDuplicates()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nEMAIL:ANNA@EXAMPLE.ORG\r\nEND:VCARD\r\n"
                "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nEMAIL;TYPE=work:bob@example.org\r\n"
-               "END:VCARD\r\n");
+               "END:VCARD\r\n"
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Carl\r\nTEL:123\r\nEND:VCARD\r\n");
     file.close();
     open();
     ask_.files << vcf;
     click("ImportBtn");
     QCOMPARE(entries(), (QStringList{"Anna | anna@example.org", "Bob | bob@example.org"}));
     QCOMPARE(bookBytes(), QByteArray("Anna | anna@example.org\r\nBob | bob@example.org\r\n"));
+    QCOMPARE(ask_.informations,
+             QStringList{"From contacts.vcf: 1 contact(s) added, 1 skipped as already in the "
+                         "address book, 1 left out because they have no e-mail address."});
+
+    // A file that is no address book says so instead of nothing.
+    const QString garbage = dir_.filePath(QStringLiteral("photo.vcf"));
+    QFile other(garbage);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR");
+    other.close();
+    ask_.files << garbage;
+    click("ImportBtn");
+    QCOMPARE(ask_.informations.last(),
+             QString("photo.vcf holds no contacts: it is empty or not a vCard file."));
 
     ask_.files << dir_.filePath(QStringLiteral("absent.vcf"));
     click("ImportBtn");

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
@@ -25,6 +26,8 @@ private slots:
     void split();
     void vcardImportSkipsDuplicates();
     void vcardParse();
+    void vcardsAsTheirMakersMeantThem_data();
+    void vcardsAsTheirMakersMeantThem();
     void logLinesAndOrder();
     void logFileRoundTrip();
     void toAddressIndex_data();
@@ -142,9 +145,11 @@ void AddressBookTest::vcardImportSkipsDuplicates()
     f.close();
     AddressBook book(dir_);
     book.add("Anna", "anna.mail");
-    int added = -1;
-    QCOMPARE(book.importVCard(vcf, &added), std::nullopt);
-    QCOMPARE(added, 1);
+    AddressBook::ImportCounts counts;
+    QCOMPARE(book.importVCard(vcf, &counts), std::nullopt);
+    QCOMPARE(counts.added, 1);
+    QCOMPARE(counts.duplicates, 1);
+    QCOMPARE(counts.withoutAddress, 0);
     QCOMPARE(book.entries(), (QStringList{"Anna | anna.mail", "Bob Smith | bob@example.test"}));
     QVERIFY(book.importVCard(dir_ + "/missing.vcf").has_value());
     // A pipe picked by mistake is refused at once; reading it would wait for a writer forever.
@@ -160,11 +165,98 @@ void AddressBookTest::vcardParse()
     const QByteArray bytes = "BEGIN:VCARD\nFN:Long\n  Name\\, Jr.\nEMAIL:a@x.test\nEMAIL:b@x.test\n"
                              "END:VCARD\nBEGIN:VCARD\nFN:No mail\nTEL:123\nEND:VCARD\n"
                              "EMAIL:outside@x.test\nBEGIN:VCARD\nFN:Unclosed\nEMAIL:u@x.test\n";
-    const QList<VCard::Contact> contacts = VCard::parse(bytes);
-    QCOMPARE(contacts.size(), 1);
-    QCOMPARE(contacts.at(0).name, QString("Long Name, Jr."));
-    QCOMPARE(contacts.at(0).addresses, (QStringList{"a@x.test", "b@x.test"}));
-    QVERIFY(VCard::parse(QByteArray("\xff\xfe\0\x01garbage", 10)).isEmpty());
+    const VCard::Cards cards = VCard::parse(bytes);
+    QCOMPARE(cards.contacts.size(), 1);
+    QCOMPARE(cards.contacts.at(0).name, QString("Long Name, Jr."));
+    QCOMPARE(cards.contacts.at(0).addresses, (QStringList{"a@x.test", "b@x.test"}));
+    QCOMPARE(cards.withoutAddress, 1);
+    const VCard::Cards garbage = VCard::parse(QByteArray("\xff\xfe\0\x01garbage", 10));
+    QVERIFY(garbage.contacts.isEmpty());
+    QCOMPARE(garbage.withoutAddress, 0);
+}
+
+void AddressBookTest::vcardsAsTheirMakersMeantThem_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("withoutAddress");
+
+    const auto corpus = [](const char *name) {
+        QFile file(QStringLiteral(QUILLMERE_SOURCE_DIR "/tests/fixtures/corpus/") +
+                   QString::fromLatin1(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTest::newRow("mail service export, 3.0, several cards")
+        << corpus("gmail-list.vcf")
+        << QStringList{"Arnold Smith | asmithk@gmail.com", "Chris Beatle | chrisy55d@yahoo.com",
+                       "Doug White | dwhite@gmail.com"}
+        << 0;
+    QTest::newRow("desktop mail program, 3.0: folds, escapes, quoted parameters")
+        << corpus("John_Doe_EVOLUTION.vcf")
+        << QStringList{"Mr. John Richter, James Doe Sr. | john.doe@ibm.com"} << 0;
+    // As Android's contact export writes names outside ASCII: quoted-printable UTF-8, cut by
+    // soft line breaks anywhere, even inside a character.
+    QTest::newRow("phone, 2.1: quoted-printable with soft breaks")
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+               "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=D0=98=D0=B2=D0=B0=D0=BD=D0=BE=D0=B2;"
+               "=D0=98=\r\n=D0=B2=D0=B0=D0=BD;;;\r\n"
+               "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=D0=98=D0=B2=D0=B0=D0=BD=20=D0=98=\r\n"
+               "=D0=B2=D0=B0=D0=BD=D0=BE=D0=B2\r\n"
+               "TEL;CELL:+7 900 000 00 00\r\nEMAIL;HOME:ivan@example.ru\r\nEND:VCARD\r\n"
+               "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+               "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=91and=C3=BA=20P=C3=A9rez\r\n"
+               "EMAIL;INTERNET;ENCODING=QUOTED-PRINTABLE:n=2Eperez=40example=2Ees\r\n"
+               "END:VCARD\r\n")
+        << QStringList{QString::fromUtf8("Иван Иванов | ivan@example.ru"),
+                       QString::fromUtf8("Ñandú Pérez | n.perez@example.es")}
+        << 0;
+    QTest::newRow("2.1: bare parameters, a Latin-1 set, no formatted name")
+        << QByteArray(
+               "BEGIN:VCARD\nVERSION:2.1\nN;QUOTED-PRINTABLE;CHARSET=ISO-8859-1:M=FCller;J=F6rg\n"
+               "EMAIL;INTERNET;PREF:joerg@example.de\nEND:VCARD\n")
+        << QStringList{QString::fromUtf8("Jörg Müller | joerg@example.de")} << 0;
+    QTest::newRow("2.1: a Japanese phone's Shift_JIS")
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS:\x88\xc0\x93\xa1\x83\x8d\x83"
+               "C\x83h\r\nEMAIL:ando@example.jp\r\nEND:VCARD\r\n")
+        << QStringList{QString::fromUtf8("安藤ロイド | ando@example.jp")} << 0;
+    QTest::newRow("2.1: base64 name, photo skipped, stray = before the card's end")
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8;ENCODING=BASE64:"
+               "Wm/DqyDDhW5nc3Ryw7Zt\r\nPHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQSkZJRgABAQ\r\n"
+               "    AAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0a\r\n\r\n"
+               "EMAIL:zoe@example.se\r\nNOTE;ENCODING=QUOTED-PRINTABLE:Pay later=\r\n"
+               "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nFN:Next\r\n"
+               "EMAIL:next@example.se\r\nEND:VCARD\r\n")
+        << QStringList{QString::fromUtf8("Zoë Ångström | zoe@example.se"), "Next | next@example.se"}
+        << 0;
+    QTest::newRow("4.0: parameters with quotes, groups, mailto, no-address cards")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Jane\\nDoe\r\n"
+                      "EMAIL;TYPE=work;PREF=1:jane@example.com\r\n"
+                      "item2.EMAIL;TYPE=\"home,x\";X-LABEL=\"a;b:c\":mailto:jane@home.example\r\n"
+                      "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:4.0\r\nFN:Phone only\r\n"
+                      "TEL;VALUE=uri:tel:+1-555\r\nEMAIL:\r\nEND:VCARD\r\n"
+                      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Nobody\r\nEND:VCARD\r\n")
+        << QStringList{"Jane Doe | jane@example.com", "Jane Doe | jane@home.example"} << 2;
+    QTest::newRow("saved as Unicode (UTF-16 with its mark)")
+        << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)
+                          .encode(QString::fromUtf8(
+                              "BEGIN:VCARD\r\nFN:Zoë\r\nEMAIL:z@x.test\r\nEND:VCARD\r\n")))
+        << QStringList{QString::fromUtf8("Zoë | z@x.test")} << 0;
+}
+
+void AddressBookTest::vcardsAsTheirMakersMeantThem()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(!bytes.isEmpty());
+    const VCard::Cards cards = VCard::parse(bytes);
+    QStringList entries;
+    for (const VCard::Contact &contact : cards.contacts)
+        for (const QString &address : contact.addresses)
+            entries << AddressBook::entryText(contact.name, address);
+    QTEST(entries, "entries");
+    QTEST(cards.withoutAddress, "withoutAddress");
 }
 
 void AddressBookTest::logLinesAndOrder()

@@ -1,5 +1,7 @@
 #include "mail/MailAccount.h"
 #include "mail/MailMessageReader.h"
+#include "mail/MailMessages.h"
+#include "mail/MessageShape.h"
 #include "mail/PasswordStore.h"
 #include "mail/SafeFileName.h"
 
@@ -20,6 +22,13 @@ private slots:
     void numbered();
     void readsMessageAndKeepsAttachmentsInItsFolder();
     void messageWithoutAttachmentsMakesNoFolder();
+    void hostileShapes_data();
+    void hostileShapes();
+    void refusedMessageIsListedWithItsReason();
+    void eightBitHeaders_data();
+    void eightBitHeaders();
+    void namelessParts();
+    void headerTextsCutForShowing();
     void accountRoundTrip();
     void accountDefaultsWhenMissing();
     void passwordAskedOnceKeptForTheRun();
@@ -127,6 +136,177 @@ void MailCoreTest::messageWithoutAttachmentsMakesNoFolder()
     QVERIFY(info.attachmentPaths.isEmpty());
     QCOMPARE(info.dateReceived.toUTC(), QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+namespace {
+
+const std::string Head = "From: \"Sender\" <s@quillmere.test>\r\nTo: r@quillmere.test\r\n"
+                         "Subject: shape\r\nMIME-Version: 1.0\r\n";
+
+// A multipart holding a multipart, depth times, with one text at the bottom.
+std::string nested(int depth, const char *type = "multipart/mixed")
+{
+    std::string top, bottom;
+    for (int i = 0; i < depth; ++i) {
+        const std::string b = std::to_string(i) + "b";
+        top += std::string("Content-Type: ") + type + "; boundary=\"" + b + "\"\r\n\r\n--" + b +
+               "\r\n";
+        bottom.insert(0, "\r\n--" + b + "--\r\n");
+    }
+    return Head + top + "Content-Type: text/plain\r\n\r\ndeep text" + bottom;
+}
+
+// One multipart split into count parts.
+std::string wide(int count)
+{
+    std::string raw = Head + "Content-Type: multipart/mixed; boundary=w\r\n\r\n";
+    for (int i = 0; i < count; ++i)
+        raw += "--w\r\nContent-Type: text/plain\r\n\r\npart " + std::to_string(i) + "\r\n";
+    return raw + "--w--\r\n";
+}
+
+// Messages enclosed in messages.
+std::string enclosed(int depth)
+{
+    std::string raw;
+    for (int i = 0; i < depth; ++i)
+        raw += "Content-Type: message/rfc822\r\n\r\nSubject: inner\r\n";
+    return Head + raw + "\r\ninnermost\r\n";
+}
+
+} // namespace
+
+void MailCoreTest::hostileShapes_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("refusal");
+    const QString nesting = "This message was not opened: it holds more than 100 nested or "
+                            "enclosed parts. You can delete it.";
+    QTest::newRow("5,000 nested multiparts") << QByteArray::fromStdString(nested(5000)) << nesting;
+    QTest::newRow("101 nested multiparts") << QByteArray::fromStdString(nested(101)) << nesting;
+    QTest::newRow("100 nested multiparts") << QByteArray::fromStdString(nested(100)) << QString();
+    QTest::newRow("folded Content-Type lines")
+        << QByteArray::fromStdString(nested(5000, "\r\n multipart/mixed")) << nesting;
+    QTest::newRow("200 enclosed messages") << QByteArray::fromStdString(enclosed(200)) << nesting;
+    QTest::newRow("5,000 parts side by side")
+        << QByteArray::fromStdString(wide(5000))
+        << "This message was not opened: it is divided into more than 1000 parts. You can delete "
+           "it.";
+    QTest::newRow("1,000 parts side by side") << QByteArray::fromStdString(wide(999)) << QString();
+    QTest::newRow("delimiter-like lines in a text are not parts")
+        << QByteArray::fromStdString(Head + "Content-Type: text/plain\r\n\r\n" +
+                                     [] {
+                                         std::string t;
+                                         for (int i = 0; i < 5000; ++i)
+                                             t += "--w\r\n-- \r\n";
+                                         return t;
+                                     }())
+        << QString();
+}
+
+void MailCoreTest::hostileShapes()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, refusal);
+    const std::string bytes = raw.toStdString();
+    QCOMPARE(MessageShape::refusal(bytes).value_or(QString()), refusal);
+    // What passes is parsed whole; what is refused never reaches the parser.
+    MailMessageInfo info;
+    const QString folder = tmp_.filePath(QStringLiteral("shape/%1").arg(QTest::currentDataTag()));
+    QCOMPARE(MailMessageReader::readContent(bytes, folder, info), std::nullopt);
+    QCOMPARE(info.refusal, refusal);
+    QVERIFY(info.downloaded);
+    if (!refusal.isEmpty()) {
+        QVERIFY(info.noteText.isEmpty());
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+}
+
+void MailCoreTest::refusedMessageIsListedWithItsReason()
+{
+    MailMessageInfo info;
+    QCOMPARE(MailMessageReader::readContent(nested(5000), tmp_.filePath("refused/1"), info),
+             std::nullopt);
+    QCOMPARE(info.origDisplayName, QString("Sender"));
+    QCOMPARE(info.origAddress, QString("s@quillmere.test"));
+    QCOMPARE(info.subject, QString("shape"));
+    QVERIFY(info.attachmentPaths.isEmpty());
+}
+
+void MailCoreTest::eightBitHeaders_data()
+{
+    QTest::addColumn<QByteArray>("subject");
+    QTest::addColumn<QByteArray>("fileName");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Windows-1252") << QByteArray("Gr\xfc\xdf"
+                                                "e")
+                                  << QByteArray("Gr\xfc\xdf"
+                                                "e.txt")
+                                  << "Grüße";
+    QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                         "e")
+                           << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                         "e.txt")
+                           << "Grüße";
+    QTest::newRow("encoded words still")
+        << QByteArray("=?ISO-8859-1?Q?Gr=FC=DFe?=") << QByteArray("=?UTF-8?Q?Gr=C3=BC=C3=9Fe.txt?=")
+        << "Grüße";
+}
+
+void MailCoreTest::eightBitHeaders()
+{
+    QFETCH(QByteArray, subject);
+    QFETCH(QByteArray, fileName);
+    QFETCH(QString, expected);
+    const QByteArray raw = "From: J\xf6rg <j@quillmere.test>\r\nSubject: " + subject +
+                           "\r\nMIME-Version: 1.0\r\n"
+                           "Content-Type: multipart/mixed; boundary=b\r\n\r\n"
+                           "--b\r\nContent-Type: text/plain\r\n\r\nbody\r\n"
+                           "--b\r\nContent-Type: application/octet-stream\r\n"
+                           "Content-Disposition: attachment; filename=\"" +
+                           fileName + "\"\r\n\r\ndata\r\n--b--\r\n";
+    MailMessageInfo info;
+    const QString folder = tmp_.filePath(QStringLiteral("8bit/%1").arg(QTest::currentDataTag()));
+    QCOMPARE(MailMessageReader::readContent(raw.toStdString(), folder, info), std::nullopt);
+    QCOMPARE(info.subject, expected);
+    QCOMPARE(info.origDisplayName, QString("Jörg"));
+    QCOMPARE(info.attachmentPaths, QStringList{folder + "/" + expected + ".txt"});
+}
+
+void MailCoreTest::namelessParts()
+{
+    const std::string raw =
+        "From: a@quillmere.test\r\nSubject: parts\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=o\r\n\r\n"
+        "--o\r\nContent-Type: text/plain\r\n\r\nFirst body.\r\n"
+        "--o\r\nContent-Type: text/plain\r\nContent-Disposition: inline\r\n\r\nSecond body.\r\n"
+        "--o\r\nContent-Type: message/rfc822\r\n\r\nFrom: b@quillmere.test\r\nSubject: fwd\r\n\r\n"
+        "Forwarded text.\r\n"
+        "--o\r\nContent-Type: application/pgp-signature\r\n\r\n-----BEGIN PGP SIGNATURE-----\r\n"
+        "--o\r\nContent-Type: image/png\r\n\r\n\x89PNG\r\n"
+        "--o--\r\n";
+    const QString folder = tmp_.filePath("nameless/1");
+    MailMessageInfo info;
+    QCOMPARE(MailMessageReader::readContent(raw, folder, info), std::nullopt);
+    QVERIFY2(info.noteText.contains("First body.") && info.noteText.contains("Second body."),
+             qPrintable(info.noteText));
+    QStringList names;
+    for (const QString &path : info.attachmentPaths)
+        names << QFileInfo(path).fileName();
+    QCOMPARE(names, (QStringList{"forwarded message.eml", "signature.asc", "attachment.png"}));
+}
+
+void MailCoreTest::headerTextsCutForShowing()
+{
+    const QString huge = QString(10'000'000, u'x').replace(5, 1, u'\n');
+    const QString shown = MailMessages::forDisplay(huge);
+    QCOMPARE(shown.size(), MailMessages::DisplayLength + 1);
+    QVERIFY(!shown.contains(u'\n'));
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QCOMPARE(MailMessages::forDisplay("short\ttext"), QString("short text"));
+    // A cut never splits a character that takes two code units.
+    const QString emoji = QString(MailMessages::DisplayLength - 1, u'a') + QString::fromUtf8("😀😀");
+    QVERIFY(!MailMessages::forDisplay(emoji).at(MailMessages::DisplayLength - 1).isHighSurrogate());
 }
 
 void MailCoreTest::accountRoundTrip()

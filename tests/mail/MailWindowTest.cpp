@@ -64,6 +64,8 @@ private slots:
     void noAccountAsksForOneAndKeepsNoPassword();
     void messageFileAttachmentListAndHelp();
     void hostileArchiveStaysInItsFolder();
+    void hostileMessagesLeaveTheWindowWorking();
+    void cancelStopsUnpackingAndLeavesNothing();
 
 private:
     struct Program
@@ -893,6 +895,148 @@ void MailWindowTest::hostileArchiveStaysInItsFolder()
     QVERIFY(!QFile::exists(outside));
     QVERIFY(!QFile::exists(QFileInfo(folder).path() + "/escaped.txt"));
     QVERIFY(child<QLabel>(*p, "StatusText")->text().startsWith("Left out of the Zip File: "));
+}
+
+namespace {
+
+// Parts nested depth deep: the message that once took the whole program down.
+QByteArray nestedMessage(int depth)
+{
+    QByteArray top, bottom;
+    for (int i = 0; i < depth; ++i) {
+        const QByteArray b = "n" + QByteArray::number(i);
+        top += "Content-Type: multipart/mixed; boundary=\"" + b + "\"\r\n\r\n--" + b + "\r\n";
+        bottom.prepend("\r\n--" + b + "--\r\n");
+    }
+    return "From: Nester <nester@quillmere.test>\r\nTo: kim@quillmere.test\r\nSubject: deep\r\n"
+           "Date: Fri, 11 Dec 2026 09:00:00 +0000\r\nMIME-Version: 1.0\r\n" +
+           top + "Content-Type: text/plain\r\n\r\nbottom" + bottom;
+}
+
+// An archive as a stranger's program makes it: two members of one name, one encrypted.
+QByteArray awkwardArchive(const QString &path)
+{
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    static const char first[] = "first", second[] = "second", hidden[] = "hidden";
+    const auto add = [z](const char *name, const char *data, size_t size) {
+        return zip_file_add(z, name, zip_source_buffer(z, data, size, 0), ZIP_FL_ENC_RAW);
+    };
+    add("a.txt", first, sizeof first - 1);
+    add("a.tx#", second, sizeof second - 1);
+    zip_file_set_encryption(z, zip_uint64_t(add("secret.txt", hidden, sizeof hidden - 1)),
+                            ZIP_EM_AES_256, "password");
+    zip_close(z);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().replace("a.tx#", "a.txt");
+}
+
+// Zeros that unpack to size bytes: long enough to unpack that a Cancel lands during it.
+QByteArray zerosArchive(const QString &path, qint64 size)
+{
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    const QByteArray block(1024 * 1024, '\0');
+    for (int i = 0; i < size / block.size(); ++i) {
+        const QByteArray name = "zeros" + QByteArray::number(i) + ".bin";
+        zip_file_add(z, name.constData(),
+                     zip_source_buffer(z, block.constData(), zip_uint64_t(block.size()), 0), 0);
+    }
+    zip_close(z);
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+void MailWindowTest::hostileMessagesLeaveTheWindowWorking()
+{
+    QDir(servers_.mailDir + "/mail/kim@quillmere.test").removeRecursively();
+    QTemporaryDir work;
+    const QByteArray longSubject = QByteArray(2'000'000, 'x');
+    putInMailbox("kim", "new/1700000020.M1P1.test", nestedMessage(5000));
+    putInMailbox("kim", "new/1700000021.M1P1.test",
+                 plainMessage("Long <long@quillmere.test>", longSubject, "text"));
+    putInMailbox(
+        "kim", "new/1700000022.M1P1.test",
+        withAttachments("Awkward", {{"awkward.zip", awkwardArchive(work.filePath("a.zip"))}}));
+
+    auto p = program("kim", "R");
+    QVERIFY(p);
+    // How long the window's thread goes without turning its event loop, for the record.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start(5);
+    show(*p);
+    QVERIFY(waitIdle(*p));
+    QVERIFY2(p->ask.errors.isEmpty(), qPrintable(p->ask.errors.join('\n')));
+    qInfo("longest wait of the window's thread while receiving: %lld ms", longestGap);
+
+    // The archive: both files of one name kept, the encrypted one named with its reason.
+    auto *list = child<QListWidget>(*p, "ListBox1");
+    QStringList listed;
+    for (int i = 0; i < list->count(); ++i)
+        listed << list->item(i)->text();
+    QCOMPARE(listed, (QStringList{"a (2).txt", "a.txt"}));
+    const QString status = child<QLabel>(*p, "StatusText")->text();
+    QVERIFY2(status.contains("secret.txt: it is encrypted, and no password is known for it") &&
+                 status.contains("a.txt: a second file of that name, unpacked as a (2).txt"),
+             qPrintable(status));
+
+    // The long subject is listed on one row, cut; the nested message is listed under its sender.
+    auto *tree = child<QTreeWidget>(*p, "TreeView1");
+    QTreeWidgetItem *inbox = tree->topLevelItem(0);
+    QCOMPARE(inbox->childCount(), 3);
+    QCOMPARE(inbox->child(0)->text(0), QString("Nester | deep"));
+    QCOMPARE(inbox->child(1)->text(0),
+             "Long | " + QString(MailMessages::DisplayLength, u'x') + QChar(0x2026));
+
+    // Showing the nested message explains it; Delete then removes it from the server.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(inbox->child(0)).center());
+    QVERIFY(waitIdle(*p));
+    const QString reason = "This message was not opened: it holds more than 100 nested or "
+                           "enclosed parts. You can delete it.";
+    QCOMPARE(child<QPlainTextEdit>(*p, "Text4")->toPlainText(), reason);
+    QCOMPARE(child<QLabel>(*p, "StatusText")->text(), reason);
+    QVERIFY(list->count() == 0);
+    p->ask.answers.enqueue(true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QTRY_VERIFY_WITH_TIMEOUT(!p->window->isBusy() && inbox->childCount() == 2, 15000);
+    QVERIFY2(p->ask.errors.isEmpty(), qPrintable(p->ask.errors.join('\n')));
+    QCOMPARE(inbox->child(0)->text(0).left(7), QString("Long | "));
+}
+
+void MailWindowTest::cancelStopsUnpackingAndLeavesNothing()
+{
+    QDir(servers_.mailDir + "/mail/kim@quillmere.test").removeRecursively();
+    QTemporaryDir work;
+    putInMailbox("kim", "new/1700000030.M1P1.test",
+                 withAttachments("Zeros", {{"zeros.zip", zerosArchive(work.filePath("z.zip"),
+                                                                      qint64(500) << 20)}}));
+    auto p = program("kim", "R");
+    QVERIFY(p);
+    show(*p);
+    auto *status = child<QLabel>(*p, "StatusText");
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith("Unpacking zeros.zip"), 30000);
+    const QString folder =
+        QFileInfo(child<QLineEdit>(*p, "Text5")->text()).path() + QStringLiteral("/zeros");
+    const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!entries().isEmpty(), 30000);
+    click(child<QWidget>(*p, "CancelBtn"));
+    QCOMPARE(status->text(), QString("Cancelled."));
+    QVERIFY(!p->window->isBusy());
+    // The unpacking stops at its next block and takes away what it wrote.
+    QTRY_VERIFY_WITH_TIMEOUT(entries().isEmpty(), 10000);
+    QVERIFY(p->ask.errors.isEmpty());
 }
 
 QTEST_MAIN(MailWindowTest)

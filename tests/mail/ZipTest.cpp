@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -23,9 +24,13 @@ private slots:
     void roundTrip();
     void hostileMembersStayInside();
     void linkInsideFolderIsNotFollowed();
-    void bombStops();
+    void hostileArchives_data();
+    void hostileArchives();
+    void stoppedUnpackingLeavesNothing();
     void tooManyMembersStops();
     void notAnArchive();
+    // Last: once the program ends, no unpacking starts or goes on.
+    void programEndStopsUnpacking();
 
 private:
     QTemporaryDir tmp_;
@@ -79,6 +84,14 @@ public:
         zip_file_set_external_attributes(zip_, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX,
                                          zip_uint32_t(mode) << 16);
         return i;
+    }
+    void encrypt(zip_int64_t index)
+    {
+        zip_file_set_encryption(zip_, zip_uint64_t(index), ZIP_EM_AES_256, "secret");
+    }
+    void store(zip_int64_t index)
+    {
+        zip_set_file_compression(zip_, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
     zip_int64_t addZeros(const QByteArray &name, qint64 size)
     {
@@ -247,20 +260,173 @@ void ZipTest::linkInsideFolderIsNotFollowed()
     QVERIFY(QDir(away).isEmpty());
 }
 
-void ZipTest::bombStops()
-{
-    const QString zip = tmp_.filePath("b/bomb.zip");
-    QDir().mkpath(tmp_.filePath("b"));
-    ArchiveWriter w(zip);
-    w.add("first.txt", "small");
-    w.addZeros("zeros.bin", qint64(1) << 30);
-    QVERIFY(w.close());
-    QVERIFY(QFileInfo(zip).size() < 10 * 1024 * 1024);
+namespace {
 
-    const auto result = ZipExtractor().extract(zip, tmp_.filePath("b/out"));
-    QVERIFY(result.error.has_value());
-    QVERIFY2(result.error->contains("fill the disk"), qPrintable(*result.error));
-    QCOMPARE(filesUnder(tmp_.filePath("b/out")), QStringList{"first.txt"});
+// Rewrites bytes of a written archive, as a damaged or crafted one would have them.
+void patch(const QString &path, const std::function<void(QByteArray &)> &change)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        qFatal("cannot patch %s", qPrintable(path));
+    QByteArray bytes = f.readAll();
+    change(bytes);
+    f.seek(0);
+    f.write(bytes);
+}
+
+// Sets the compression method of every member to one that is not implemented (implode).
+void unknownMethod(QByteArray &bytes)
+{
+    for (const auto &[signature, offset] :
+         {std::pair<QByteArray, int>{QByteArray("PK\x03\x04", 4), 8},
+          std::pair<QByteArray, int>{QByteArray("PK\x01\x02", 4), 10}}) {
+        for (qsizetype at = bytes.indexOf(signature); at >= 0;
+             at = bytes.indexOf(signature, at + 4)) {
+            bytes[at + offset] = char(6);
+            bytes[at + offset + 1] = 0;
+        }
+    }
+}
+
+using Build = std::function<void(ArchiveWriter &)>;
+using Patch = std::function<void(QByteArray &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Build)
+Q_DECLARE_METATYPE(Patch)
+
+void ZipTest::hostileArchives_data()
+{
+    QTest::addColumn<Build>("build");
+    QTest::addColumn<Patch>("damage");
+    QTest::addColumn<QStringList>("extracted");
+    QTest::addColumn<QStringList>("refused");
+    QTest::addColumn<QStringList>("renamed");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("onDisk");
+
+    const QByteArray deep = QByteArray("d/").repeated(1000) + "deep.txt";
+    const QByteArray allowed = QByteArray("d/").repeated(64) + "deep.txt";
+    QStringList allowedOnDisk;
+    for (int depth = 1; depth <= 64; ++depth)
+        allowedOnDisk << QStringList(depth, "d").join('/');
+    allowedOnDisk << QString::fromLatin1(allowed);
+
+    QTest::newRow("duplicate names are both kept")
+        << Build([](ArchiveWriter &w) {
+               w.add("a.txt", "first");
+               w.add("a.tx#", "second");
+               w.add("sub/b", "1");
+               w.add("sub/#", "2");
+               w.add("A.TXT", "other case");
+           })
+        << Patch([](QByteArray &b) { b.replace("a.tx#", "a.txt").replace("sub/#", "sub/b"); })
+        << QStringList{"a.txt", "a (2).txt", "sub/b", "sub/b (2)", "A.TXT"} << QStringList{}
+        << QStringList{"a.txt: a second file of that name, unpacked as a (2).txt",
+                       "sub/b: a second file of that name, unpacked as b (2)"}
+        << QString() << QStringList{"A.TXT", "a (2).txt", "a.txt", "sub", "sub/b", "sub/b (2)"};
+    QTest::newRow("an encrypted member is named, the others unpacked")
+        << Build([](ArchiveWriter &w) {
+               w.add("before.txt", "1");
+               w.encrypt(w.add("secret.txt", "hidden"));
+               w.add("after.txt", "2");
+           })
+        << Patch() << QStringList{"before.txt", "after.txt"}
+        << QStringList{"secret.txt: it is encrypted, and no password is known for it"}
+        << QStringList{} << QString() << QStringList{"after.txt", "before.txt"};
+    QTest::newRow("an unknown method is named")
+        << Build([](ArchiveWriter &w) { w.add("odd.bin", "data"); }) << Patch(unknownMethod)
+        << QStringList{}
+        << QStringList{"odd.bin: it is packed with a method that cannot be unpacked (method 6)"}
+        << QStringList{} << QString() << QStringList{};
+    QTest::newRow("damaged data leaves that member out") << Build([](ArchiveWriter &w) {
+        w.store(w.add("bad.txt", "AAAAAAAAAAAAAAAAAAAAAAAA"));
+        w.add("good.txt", "fine");
+    }) << Patch([](QByteArray &b) {
+        b.replace("AAAAAAAAAAAAAAAAAAAAAAAA", "BBBBBBBBBBBBBBBBBBBBBBBB");
+    }) << QStringList{"good.txt"} << QStringList{"bad.txt: CRC error"}
+                                                         << QStringList{} << QString()
+                                                         << QStringList{"good.txt"};
+    QTest::newRow("a member 1000 folders deep is left out, no folder made")
+        << Build([deep](ArchiveWriter &w) {
+               w.add(deep, "x");
+               w.add("ok.txt", "y");
+           })
+        << Patch() << QStringList{"ok.txt"}
+        << QStringList{QString::fromLatin1(deep) + ": it lies more than 64 folders deep"}
+        << QStringList{} << QString() << QStringList{"ok.txt"};
+    QTest::newRow("64 folders deep is unpacked")
+        << Build([allowed](ArchiveWriter &w) { w.add(allowed, "x"); }) << Patch()
+        << QStringList{QString::fromLatin1(allowed)} << QStringList{} << QStringList{} << QString()
+        << allowedOnDisk;
+    QTest::newRow("a bomb is refused before anything is written")
+        << Build([](ArchiveWriter &w) {
+               w.add("first.txt", "small");
+               w.addZeros("zeros.bin", qint64(1) << 30);
+           })
+        << Patch() << QStringList{} << QStringList{} << QStringList{}
+        << "The archive unpacks to more than 512 MB; nothing of it was unpacked. It may be an "
+           "archive made to fill the disk."
+        << QStringList{};
+}
+
+void ZipTest::hostileArchives()
+{
+    QFETCH(Build, build);
+    QFETCH(Patch, damage);
+    QFETCH(QStringList, extracted);
+    QFETCH(QStringList, refused);
+    QFETCH(QStringList, renamed);
+    QFETCH(QString, error);
+    QFETCH(QStringList, onDisk);
+    const QString dir = tmp_.filePath(QStringLiteral("t/%1").arg(QTest::currentDataTag()));
+    QDir().mkpath(dir);
+    const QString zip = dir + "/in.zip";
+    ArchiveWriter w(zip);
+    build(w);
+    QVERIFY(w.close());
+    if (damage)
+        patch(zip, damage);
+
+    const auto result = ZipExtractor().extract(zip, dir + "/out");
+    QCOMPARE(result.error.value_or(QString()), error);
+    QCOMPARE(result.extracted, extracted);
+    QCOMPARE(result.refused.size(), refused.size());
+    for (int i = 0; i < refused.size(); ++i)
+        QVERIFY2(result.refused.at(i).startsWith(refused.at(i)), qPrintable(result.refused.at(i)));
+    QCOMPARE(result.renamed, renamed);
+    QCOMPARE(filesUnder(dir + "/out"), onDisk);
+    if (extracted.contains("a (2).txt")) {
+        QFile second(dir + "/out/a (2).txt");
+        QVERIFY(second.open(QIODevice::ReadOnly));
+        QCOMPARE(second.readAll(), QByteArray("second"));
+    }
+}
+
+void ZipTest::stoppedUnpackingLeavesNothing()
+{
+    const QString zip = tmp_.filePath("s/five.zip");
+    QDir().mkpath(tmp_.filePath("s/out"));
+    write("s/out/kept-from-before.txt", "mine");
+    ArchiveWriter w(zip);
+    for (int i = 0; i < 5; ++i)
+        w.add("sub/" + QByteArray::number(i), "x");
+    w.addZeros("big.bin", 4 * 1024 * 1024);
+    QVERIFY(w.close());
+    for (const int stopAt : {3, 8}) {
+        int asked = 0;
+        ZipExtractor::Limits limits;
+        limits.stopped = [&] { return ++asked >= stopAt; };
+        const auto result = ZipExtractor(limits).extract(zip, tmp_.filePath("s/out"));
+        QCOMPARE(result.error, QString("Cancelled."));
+        QVERIFY(result.extracted.isEmpty());
+        QCOMPARE(filesUnder(tmp_.filePath("s/out")), QStringList{"kept-from-before.txt"});
+    }
+    const auto stop = std::make_shared<std::atomic<bool>>(true);
+    QCOMPARE(ZipExtractor({}, stop).extract(zip, tmp_.filePath("s/out")).error,
+             QString("Cancelled."));
+    QCOMPARE(filesUnder(tmp_.filePath("s/out")), QStringList{"kept-from-before.txt"});
 }
 
 void ZipTest::tooManyMembersStops()
@@ -271,8 +437,10 @@ void ZipTest::tooManyMembersStops()
     for (int i = 0; i < 5; ++i)
         w.add(QByteArray::number(i), "x");
     QVERIFY(w.close());
-    const auto result =
-        ZipExtractor({.maxTotalBytes = 1000, .maxMembers = 4}).extract(zip, tmp_.filePath("m/out"));
+    ZipExtractor::Limits limits;
+    limits.maxTotalBytes = 1000;
+    limits.maxMembers = 4;
+    const auto result = ZipExtractor(limits).extract(zip, tmp_.filePath("m/out"));
     QVERIFY(result.error.has_value());
     QVERIFY(filesUnder(tmp_.filePath("m/out")).isEmpty());
 }
@@ -283,6 +451,18 @@ void ZipTest::notAnArchive()
     const auto result = ZipExtractor().extract(bogus, tmp_.filePath("n/bogus"));
     QVERIFY(result.error.has_value());
     QVERIFY(result.extracted.isEmpty());
+}
+
+void ZipTest::programEndStopsUnpacking()
+{
+    const QString zip = tmp_.filePath("e/one.zip");
+    QDir().mkpath(tmp_.filePath("e"));
+    ArchiveWriter w(zip);
+    w.add("one.txt", "1");
+    QVERIFY(w.close());
+    ZipExtractor::stopAll();
+    QCOMPARE(ZipExtractor().extract(zip, tmp_.filePath("e/out")).error, QString("Cancelled."));
+    QVERIFY(filesUnder(tmp_.filePath("e/out")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(ZipTest)

@@ -70,6 +70,7 @@ private slots:
     void exportEscapesAndSkipsWhatIsNoShortcut();
     void missingFilesAreErrors();
     void scriptBookmarksSkippedAndCounted();
+    void exportLeavesOutShortcutsWithoutAnAddressAndCountsThem();
 };
 
 void BookmarksTest::parsesABrowserExport()
@@ -221,12 +222,21 @@ void BookmarksTest::scriptBookmarksSkippedAndCounted()
     QVERIFY(!TextFile::writeLines(
         html, {"<DL><p>", "<DT><A HREF=\"javascript:alert(1)\">Run</A>",
                "<DT><A HREF=\" JavaScript:void(0)\">Also run</A>",
-               "<DT><A HREF=\"http://safe.example/\">Caf&eacute; &amp; more</A>", "</DL>"}));
+               "<DT><A HREF=\"http://safe.example/\">Caf&eacute; &amp; more</A>",
+               "<DT><A HREF=\"place:sort=8&amp;maxResults=10\">Most Visited</A>",
+               "<DT><A HREF=\"PLACE:folder=TOOLBAR\">Toolbar</A>", "</DL>"}));
     const QString into = dir.filePath("into");
     QVERIFY(QDir().mkdir(into));
-    int skipped = -1;
+    Bookmarks::Skipped skipped;
     QVERIFY(!Bookmarks::importFile(html, into, &skipped));
-    QCOMPARE(skipped, 2);
+    QCOMPARE(skipped.scripts, 2);
+    QCOMPARE(skipped.queries, 2);
+    const QString message = Bookmarks::skippedMessage(skipped);
+    QVERIFY2(message.contains("2 bookmark(s) that would run code") &&
+                 message.contains("2 bookmark(s) that are searches") &&
+                 message.contains("(place:)"),
+             qPrintable(message));
+    QCOMPARE(Bookmarks::skippedMessage({}), QString());
     QCOMPARE(QDir(into).entryList(QDir::Files),
              QStringList{QString::fromUtf8("Caf\xc3\xa9 & more.Url")});
 
@@ -240,3 +250,32 @@ void BookmarksTest::scriptBookmarksSkippedAndCounted()
 
 QTEST_GUILESS_MAIN(BookmarksTest)
 #include "BookmarksTest.moc"
+
+void BookmarksTest::exportLeavesOutShortcutsWithoutAnAddressAndCountsThem()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(QUILLMERE_SOURCE_DIR "/tests/fixtures/corpus/Google.url",
+                        dir.filePath("Google.url")));
+    const auto put = [&dir](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    // What older readers took for addresses: a property section, an icon, nothing at all.
+    QVERIFY(put("Property.url", "[DEFAULT]\r\nBASEURL=\r\n[{000214A0-0000-0000-C000-000000000046}]"
+                                "\r\nProp3=19,2\r\n[InternetShortcut]\r\nURL=\r\n"));
+    QVERIFY(put("Icon.url", "[InternetShortcut]\r\nIconFile=C:\\icons\\site.ico\r\n"));
+    QVERIFY(put("Empty.url", ""));
+    QVERIFY(QDir(dir.path()).mkdir("Sub"));
+    QVERIFY(put("Sub/Blank.url", "[InternetShortcut]\r\nURL=\r\n"));
+    QVERIFY(put("notes.txt", "no shortcut, not counted"));
+
+    const QString out = dir.filePath("out.html");
+    int noAddress = -1;
+    QVERIFY(!Bookmarks::exportFile(dir.path(), out, &noAddress));
+    QCOMPARE(noAddress, 4);
+    QCOMPARE(outline(Bookmarks::parse(TextFile::readLines(out).lines.join(u'\n'))),
+             (QStringList{"Google -> http://www.google.com/", "[Sub]"}));
+    QVERIFY(Bookmarks::noAddressMessage(noAddress).startsWith(
+        "4 shortcut(s) were left out of the export because they hold no web page address"));
+    QCOMPARE(Bookmarks::noAddressMessage(0), QString());
+}

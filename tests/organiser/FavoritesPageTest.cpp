@@ -197,35 +197,45 @@ void FavoritesPageTest::labelShowsTheNameWithoutItsExtension()
 void FavoritesPageTest::doubleClickOpensShortcutsInOurWindows()
 {
     QVERIFY(!writeShortcutFile(favorite("Sub/Inner.url"), "http://inner.example/"));
-    QFile twoLines(favorite("Two.URL"));
-    QVERIFY(twoLines.open(QIODevice::WriteOnly));
-    twoLines.write("[InternetShortcut]\r\nURL=http://two.example/\r\n");
-    twoLines.close();
+    // Made by Windows: the address stands sixth, between property sections and an icon.
+    QVERIFY(QFile::copy(QUILLMERE_SOURCE_DIR "/tests/fixtures/corpus/Google.url",
+                        favorite("Google.url")));
+    QFile blank(favorite("Blank.URL"));
+    QVERIFY(blank.open(QIODevice::WriteOnly));
+    blank.write("[InternetShortcut]\r\nURL=\r\nIconFile=http://blank.example/favicon.ico\r\n");
+    blank.close();
     QFile text(favorite("notes.txt"));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("a\nb\nc\nURL=http://notes.example/\n");
     text.close();
-    QTRY_COMPARE(list_->model()->rowCount(list_->rootIndex()), 4);
+    QTRY_COMPARE(list_->model()->rowCount(list_->rootIndex()), 5);
 
     page_->show();
     QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
     doubleClick(list_->viewport(), list_->visualRect(indexOf("Example.Url")).center());
     QCOMPARE(navigation_.opened, QStringList{"http://example.com/?a=b"});
+    doubleClick(list_->viewport(), list_->visualRect(indexOf("Google.url")).center());
+    QCOMPARE(navigation_.opened.last(), QString("http://www.google.com/"));
 
-    for (const QString name : {"Two.URL", "notes.txt"}) {
+    for (const QString name : {"Blank.URL", "notes.txt"}) {
         select(name);
         list_->activateItem(indexOf(name));
     }
-    QCOMPARE(navigation_.opened.size(), 1);
+    QCOMPARE(navigation_.opened.size(), 2);
     QVERIFY(desktop_.opened.isEmpty());
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY(errors_.first().contains("Blank.URL"));
+    QVERIFY(errors_.first().contains("holds no web page address"));
+    ask_.errors.clear();
 
     list_->activateItem(indexOf("Sub"));
     QCOMPARE(list_->path(), favorite("Sub"));
-    QCOMPARE(navigation_.opened.size(), 1);
+    QCOMPARE(navigation_.opened.size(), 2);
     QTRY_VERIFY(indexOf("Inner.url").isValid());
     select("Inner.url");
     QTest::keyClick(list_, Qt::Key_Return);
     QCOMPARE(navigation_.opened.last(), QString("http://inner.example/"));
+    QCOMPARE(navigation_.opened.size(), 3);
     QVERIFY(errors_.isEmpty());
 }
 
@@ -326,14 +336,15 @@ void FavoritesPageTest::bookmarksImportAndExport()
         texts << action->text().remove('&');
     QVERIFY(texts.contains("Import Bookmarks..."));
     QVERIFY(texts.contains("Export Bookmarks..."));
-    QCOMPARE(page_->actions().size(), 2); // the page's own context menu
+    QVERIFY(texts.contains("Import from Another Browser..."));
+    QCOMPARE(page_->actions().size(), 3); // the page's own context menu
 
     // Into the folder shown; the export takes the whole Favorites folder.
     list_->setPath(favorite("Sub"));
     page_->actions().at(0)->trigger();
     QCOMPARE(ReadShortcutUrl(favorite("Sub/Bookmarks Toolbar/News_Daily/Deep/Deep link.Url")),
              QString("http://deep.example.com/"));
-    page_->actions().at(1)->trigger();
+    page_->actions().at(2)->trigger();
     QFile file(exported);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(file.readAll());

@@ -23,11 +23,12 @@ private slots:
     {
         QTemporaryDir dir;
         for (const char *name : {"Zeta.HTM", "alpha.mht", "notes.txt", "photo.jpg", "Beta.html",
-                                 ".hidden.htm", "page.htm.bak"})
+                                 ".hidden.htm", "page.htm.bak", "Gamma.mhtml", "delta.MHTML"})
             touch(dir.filePath(QString::fromLatin1(name)));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.htm")));
         QCOMPARE(OfflineFolder::list(dir.path()),
-                 (QStringList{"alpha.mht", "Beta.html", "notes.txt", "Zeta.HTM"}));
+                 (QStringList{"alpha.mht", "Beta.html", "delta.MHTML", "Gamma.mhtml", "notes.txt",
+                              "Zeta.HTM"}));
     }
 
     void eachPatternSearchedInTurnKeepsDoubles()

@@ -157,6 +157,62 @@ private slots:
                           "Content-Transfer-Encoding: base64\r\n\r\nR0lGODlh\r\n"
                           "--outer--\r\n")
             << QStringLiteral("first second") << QString();
+        // As a browser saves a page: the part names no set, the page's <meta> does.
+        QTest::newRow("set named only in the page's meta")
+            << QByteArray(
+                   "MIME-Version: 1.0\r\nContent-Type: multipart/related;\r\n"
+                   "\ttype=\"text/html\"; boundary=\"----b\"\r\n\r\n------b\r\n"
+                   "Content-Type: text/html\r\nContent-Transfer-Encoding: quoted-printable\r\n"
+                   "Content-Location: http://lib.example/\r\n\r\n"
+                   "<html><head><meta http-equiv=3D\"Content-Type\" content=3D\"text/html; "
+                   "charset=3Dkoi8-r\">\r\n<title>=E2=C9=C2=CC=C9=CF=D4=C5=CB=C1</title>"
+                   "</head><p>=EB=CE=C9=C7=C9</p></html>\r\n------b--\r\n")
+            << QStringLiteral("Библиотека Книги") << QStringLiteral("Библиотека");
+        QTest::newRow("the part's own set wins over the meta")
+            << QByteArray("Content-Type: text/html; charset=utf-8\r\n\r\n"
+                          "<meta charset=koi8-r><title>Gr\xc3\xbc\xc3\x9f"
+                          "e</title>")
+            << QStringLiteral("Grüße") << QStringLiteral("Grüße");
+        QTest::newRow("UTF-16 part with a byte order mark")
+            << QByteArray("Content-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\n") +
+                   QByteArray("\xff\xfe"
+                              "B\0\xe9\0",
+                              6)
+                       .toBase64()
+            << QStringLiteral("Bé") << QString();
+    }
+
+    void htmlPagesTakeTheirSetFromMetaOrMark_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("meta charset")
+            << QByteArray("<meta charset=\"KOI8-R\"><p>\xe2\xc9\xc2\xcc\xc9\xcf\xd4\xc5\xcb\xc1")
+            << QStringLiteral("Библиотека");
+        QTest::newRow("meta http-equiv after a long head")
+            << QByteArray(2000, ' ') + "<META HTTP-EQUIV='Content-Type' CONTENT='text/html; "
+                                       "charset=windows-1251'><p>\xc1\xe8\xe1\xeb\xe8\xee"
+                                       "\xf2\xe5\xea\xe0"
+            << QStringLiteral("Библиотека");
+        QTest::newRow("byte order mark over the meta")
+            << QByteArray("\xef\xbb\xbf<meta charset=koi8-r><p>Caf\xc3\xa9")
+            << QStringLiteral("Café");
+        QTest::newRow("UTF-16 with its mark")
+            << QByteArray("\xff\xfe<\0p\0>\0\xe9\0", 10) << QStringLiteral("é");
+        QTest::newRow("no set: UTF-8 or Windows-1252 by line")
+            << QByteArray("<p>Caf\xe9</p>") << QStringLiteral("Café");
+        QTest::newRow("a set nobody knows reads as if none were named")
+            << QByteArray("<meta charset=x-no-such-set><p>Caf\xc3\xa9") << QStringLiteral("Café");
+        QTest::newRow("utf-16 in a meta of ASCII bytes means UTF-8")
+            << QByteArray("<meta charset=utf-16><p>Caf\xc3\xa9") << QStringLiteral("Café");
+    }
+
+    void htmlPagesTakeTheirSetFromMetaOrMark()
+    {
+        QFETCH(QByteArray, bytes);
+        for (const char *name : {"page.htm", "page.HTML"})
+            QTEST(TOfflineSearch::pageText(QString::fromLatin1(name), bytes, nullptr).simplified(),
+                  "text");
     }
 
     void archiveParts()
@@ -231,6 +287,20 @@ private slots:
         const auto hits = search.find(QStringLiteral("chowder"));
         QCOMPARE(hits.first().path, dir.filePath(QStringLiteral("harbour.mht")));
         QCOMPARE(hits.first().title, QStringLiteral("Harbour \u2013 Report"));
+    }
+
+    void findsPagesSavedInAnotherSet()
+    {
+        QTemporaryDir dir;
+        write(dir.filePath(QStringLiteral("library.mhtml")),
+              "Content-Type: text/html\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+              "<meta charset=3D\"koi8-r\"><title>=E2=C9=C2=CC=C9=CF=D4=C5=CB=C1</title>\r\n");
+        write(dir.filePath(QStringLiteral("library.htm")),
+              "<meta charset=windows-1251><p>\xc1\xe8\xe1\xeb\xe8\xee\xf2\xe5\xea\xe0</p>");
+        TOfflineSearch search(dir.path());
+        QVERIFY(search.refresh());
+        QCOMPARE(names(search.find(QStringLiteral("Библиотека"))),
+                 (QStringList{"library.htm", "library.mhtml"}));
     }
 
     // Case and accents are folded in every script; a letter that is more than an accented one

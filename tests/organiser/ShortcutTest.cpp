@@ -5,17 +5,29 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+
+namespace {
+
+// A shortcut saved by Windows as "Unicode": a byte order mark, then UTF-16.
+QByteArray utf16(const QString &text, QStringEncoder::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+} // namespace
 
 class ShortcutTest : public QObject
 {
     Q_OBJECT
 private slots:
     void init();
-    void readsTheFourthLine_data();
-    void readsTheFourthLine();
+    void readsTheAddress_data();
+    void readsTheAddress();
     void otherExtensionsAreNotOpened();
     void unreadableShortcutReportsItsError();
     void nameRules_data();
@@ -48,7 +60,7 @@ QString ShortcutTest::writeFile(const QString &name, const QByteArray &bytes)
     return path;
 }
 
-void ShortcutTest::readsTheFourthLine_data()
+void ShortcutTest::readsTheAddress_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
@@ -66,22 +78,76 @@ void ShortcutTest::readsTheFourthLine_data()
         << QByteArray("[Default]\nBASEURL=x\n[InternetShortcut]\nURL=http://s.example/?q=a&b=c\n")
         << "http://s.example/?q=a&b=c";
     QTest::newRow("two-line file of another program")
-        << "two.Url" << QByteArray("[InternetShortcut]\r\nURL=http://b.example/\r\n") << "";
-    QTest::newRow("fourth line without =")
+        << "two.Url" << QByteArray("[InternetShortcut]\r\nURL=http://b.example/\r\n")
+        << "http://b.example/";
+    QTest::newRow("no sections: the fourth line without =")
         << "n.Url" << QByteArray("a\nb\nc\n  http://c.example/ \t\n") << "http://c.example/";
-    QTest::newRow("blanks and controls around the line")
+    QTest::newRow("no sections: blanks and controls around the line")
         << "t.Url" << QByteArray("a\nb\nc\n\t URL=http://d.example/ \x01\r\n")
         << "http://d.example/";
-    QTest::newRow("whatever the fourth line holds")
+    QTest::newRow("other keys after the address")
         << "w.Url"
-        << QByteArray("[InternetShortcut]\nURL=http://e.example/\nIDList=\nIconIndex=1\n") << "1";
+        << QByteArray("[InternetShortcut]\nURL=http://e.example/\nIDList=\nIconIndex=1\n")
+        << "http://e.example/";
+    QTest::newRow("Internet Explorer: property section and icon around the address")
+        << "ie.url"
+        << QByteArray("[DEFAULT]\r\nBASEURL=http://base.example/\r\n"
+                      "[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,2\r\n"
+                      "[InternetShortcut]\r\nIDList=\r\nURL=http://ie.example/\r\n"
+                      "IconFile=http://ie.example/favicon.ico\r\nIconIndex=1\r\n")
+        << "http://ie.example/";
+    QTest::newRow("Modified and HotKey before the address")
+        << "m.url"
+        << QByteArray("[InternetShortcut]\r\nModified=1078A3262CE3C40125\r\nHotKey=0\r\n"
+                      "URL=http://m.example/\r\n")
+        << "http://m.example/";
+    QTest::newRow("names without regard to case, blanks around them")
+        << "lc.url" << QByteArray("[internetshortcut]\n Url = http://lc.example/ \n")
+        << "http://lc.example/";
+    QTest::newRow("first URL of the section wins")
+        << "two-urls.url"
+        << QByteArray("[InternetShortcut]\nURL=http://first.example/\nURL=http://second.example/\n")
+        << "http://first.example/";
+    QTest::newRow("old Mac line ends (CR)")
+        << "cr.url"
+        << QByteArray("[DEFAULT]\rBASEURL=x\r[InternetShortcut]\rURL=http://cr.example/\r")
+        << "http://cr.example/";
+    QTest::newRow("UTF-16 little-endian with byte order mark")
+        << "le.url"
+        << utf16(QString::fromUtf8("[InternetShortcut]\r\nURL=http://\xc3\xa9.x/\r\n"),
+                 QStringEncoder::Utf16LE)
+        << QString::fromUtf8("http://\xc3\xa9.x/");
+    QTest::newRow("UTF-16 big-endian with byte order mark")
+        << "be.url" << utf16("[InternetShortcut]\nURL=http://b.x/\n", QStringEncoder::Utf16BE)
+        << "http://b.x/";
+    QTest::newRow("Steam's game shortcut") << "game.url"
+                                           << QByteArray("[InternetShortcut]\r\nIDList=\r\n"
+                                                         "URL=steam://rungameid/400\r\n")
+                                           << "steam://rungameid/400";
     QTest::newRow("Windows-1252 bytes")
         << "cp.Url" << QByteArray("a\nb\nc\nURL=http://f.example/caf\xe9\n")
         << QString::fromUtf8("http://f.example/caf\xc3\xa9");
+    // No usable address: the reader says so instead of handing on whatever stands there.
     QTest::newRow("empty file") << "e.Url" << QByteArray() << "";
+    QTest::newRow("address only in another section")
+        << "d.url" << QByteArray("[DEFAULT]\r\nBASEURL=http://d.example/\r\n[InternetShortcut]\r\n")
+        << "";
+    QTest::newRow("the Unicode section is not the address's")
+        << "w.url" << QByteArray("[InternetShortcut.W]\r\nURL=http://w.example/\r\n") << "";
+    QTest::newRow("empty URL") << "blank.Url"
+                               << QByteArray(
+                                      "[Default]\r\nBASEURL=\r\n[InternetShortcut]\r\nURL=\r\n")
+                               << "";
+    QTest::newRow("an icon file name is no address")
+        << "icon.url" << QByteArray("[InternetShortcut]\r\nURL=favicon.ico\r\n") << "";
+    QTest::newRow("a property that stands fourth is no address")
+        << "p.url"
+        << QByteArray("[DEFAULT]\r\nBASEURL=http://p.example/\r\n"
+                      "[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,2\r\n")
+        << "";
 }
 
-void ShortcutTest::readsTheFourthLine()
+void ShortcutTest::readsTheAddress()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
@@ -90,7 +156,7 @@ void ShortcutTest::readsTheFourthLine()
     QVERIFY(!path.isEmpty());
     std::optional<QString> error;
     QCOMPARE(ReadShortcutUrl(path, &error), address);
-    QVERIFY(!error);
+    QCOMPARE(error.has_value(), address.isEmpty());
 }
 
 void ShortcutTest::otherExtensionsAreNotOpened()

@@ -29,7 +29,7 @@ done
 [ "$(dpkg-deb -f "$deb" Package)" = quillmere ] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6webenginewidgets6 libqt6webenginecore6-bin qt6-qpa-plugins libqt6widgets6 \
-              libqt6network6 libc6; do
+              libqt6network6 libqt6sql6-sqlite libc6; do
   [[ ",$depends," =~ [,\ ]$needed[,\ ] ]] || fail "Depends lacks $needed: $depends"
 done
 
