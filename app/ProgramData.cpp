@@ -323,7 +323,7 @@ void ProgramData::beginLoadingLists()
         watcher->deleteLater();
         listsRead();
     });
-    watcher->setFuture(QFuture<void>(listsReading_));
+    watcher->setFuture(QFuture<void>(listsReading_.future()));
 }
 
 void ProgramData::listsRead()
@@ -357,10 +357,9 @@ void ProgramData::finishListsLoad()
     if (!listsLoading_)
         return;
     listsLoading_ = false;
-    // Asked for before the reads were let go: the file is read now, while this waits.
-    Worker::release();
+    // A read still held or queued is done here, at once, while the others stay held.
     const auto error = lists_->applyFiles(listsReading_.result());
-    listsReading_ = QFuture<TListStore::Files>();
+    listsReading_ = {};
     if (error)
         qCWarning(lcLists, "%s", qPrintable(*error));
     emit listsChanged();

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/Options.h"
+#include "app/Worker.h"
 #include "lists/ListStore.h"
 
 #include <QFuture>
@@ -146,7 +147,7 @@ private:
     std::unique_ptr<TButtonStore> buttons_;
     std::unique_ptr<TOfflineStore> offline_;
     std::unique_ptr<AddressBook> addressBook_;
-    QFuture<TListStore::Files> listsReading_;
+    Worker::Job<TListStore::Files> listsReading_;
     bool listsLoading_ = false;
     bool fillingHeld_ = false;
     bool historyWaitsToFill_ = false;

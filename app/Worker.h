@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -18,24 +19,68 @@ void lowerThisThreadsPriority();
 
 // Work run between hold and release waits for release before it starts. The start-up reads
 // are held until the first page is in: on two cores, parsing a long history while the engine
-// starts put the first page 40 ms later, even at the lowest priority. Whoever must wait for a
-// result releases first, so nothing waits on held work.
+// starts put the first page 40 ms later, even at the lowest priority.
 void hold();
 void release();
 void start(std::function<void()> task);
 
-template <typename Work> auto run(Work work) -> QFuture<std::invoke_result_t<Work>>
+// Work that whoever needs its result can take over while it still waits for its turn: held,
+// or queued behind the pool's threads. A pool thread in the idle class gets nothing while
+// another thread keeps the processors busy, so a waiter on the interface thread would wait
+// without bound for a task that has not even started.
+template <typename Result> class Job
+{
+public:
+    Job() = default;
+
+    bool isValid() const { return state_ != nullptr; }
+    bool isFinished() const { return state_ && state_->future.isFinished(); }
+    QFuture<Result> future() const { return state_ ? state_->future : QFuture<Result>(); }
+
+    // The result, computed here and now unless a pool thread has begun it.
+    Result result()
+    {
+        if (!state_->claimed.exchange(true))
+            state_->complete();
+        return state_->future.result();
+    }
+
+private:
+    template <typename Work> friend auto run(Work work) -> Job<std::invoke_result_t<Work>>;
+
+    struct State
+    {
+        std::atomic_bool claimed = false;
+        std::function<Result()> work;
+        QPromise<Result> promise;
+        QFuture<Result> future;
+
+        void complete()
+        {
+            promise.addResult(work());
+            promise.finish();
+            work = nullptr;
+        }
+    };
+
+    std::shared_ptr<State> state_;
+};
+
+template <typename Work> auto run(Work work) -> Job<std::invoke_result_t<Work>>
 {
     using Result = std::invoke_result_t<Work>;
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    promise->start();
-    start([promise, work = std::move(work)]() mutable {
+    Job<Result> job;
+    job.state_ = std::make_shared<typename Job<Result>::State>();
+    job.state_->work = std::move(work);
+    job.state_->future = job.state_->promise.future();
+    job.state_->promise.start();
+    start([state = job.state_] {
+        if (state->claimed.exchange(true))
+            return;
         lowerThisThreadsPriority();
-        promise->addResult(work());
-        promise->finish();
+        state->complete();
     });
-    return future;
+    return job;
 }
 
 } // namespace Worker

@@ -20,6 +20,7 @@ class TChildWin1 : public QMdiSubWindow
 public:
     // Cut, copy and paste while addressBox has the focus take the address box's whole text.
     TChildWin1(ProgramData &data, Ask &ask, QComboBox &addressBox, QWidget *parent = nullptr);
+    ~TChildWin1() override;
 
     // The web control operations and page facts the frame and other windows may ask for.
     TWebControl *webControl() const { return WebBrowser1; }

@@ -1,6 +1,7 @@
 #include "browse/Downloads.h"
 
 #include "browse/BrowserProfile.h"
+#include "browse/SavedFile.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -45,6 +46,16 @@ void TDownloads::track(QWebEngineDownloadRequest *download)
 {
     showList();
     auto *item = new QListWidgetItem(download->downloadFileName(), list_);
+    // The engine keeps what a failed download got so far for a resume this window never
+    // offers: on a full disk that is as much as there was room for.
+    const SavedFile target(
+        QDir(download->downloadDirectory()).filePath(download->downloadFileName()));
+    connect(download, &QWebEngineDownloadRequest::stateChanged, list_,
+            [target](QWebEngineDownloadRequest::DownloadState state) {
+                if (state == QWebEngineDownloadRequest::DownloadInterrupted ||
+                    state == QWebEngineDownloadRequest::DownloadCancelled)
+                    target.removeLeftovers();
+            });
     auto update = [download, item] {
         const qint64 total = download->totalBytes();
         const qint64 received = download->receivedBytes();

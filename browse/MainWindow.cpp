@@ -10,11 +10,14 @@
 #include "app/TypedAddress.h"
 #include "browse/ChildWindow.h"
 #include "browse/Downloads.h"
+#include "browse/FrameRegions.h"
 #include "browse/PopupPolicy.h"
+#include "browse/WebControl.h"
 #include "buttons/AssignButtonsDialog.h"
 #include "buttons/ButtonBar.h"
 #include "buttons/ButtonBarDrops.h"
 #include "buttons/PageDrop.h"
+#include "controls/AccessibleNames.h"
 #include "controls/ClockPanel.h"
 #include "controls/FlowStrip.h"
 #include "controls/GlowButton.h"
@@ -51,6 +54,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -133,6 +137,8 @@ TQuillmere1::TQuillmere1(ProgramData &data, Ask &ask, QWidget *parent)
     createMainToolBar();
     createMenus();
     createStatusBar();
+    createKeyboardNavigation();
+    nameForAssistiveTechnology();
     // The long files are read on worker threads once the first page is in, and then fill the
     // side panel's trees (releaseTreesAfterFirstPage): read while the engine starts, they took
     // the processor time the first page needed.
@@ -439,11 +445,14 @@ void TQuillmere1::createMainToolBar()
         addToolButton(QStringLiteral("Add"), QStringLiteral("Add to Favorites"), "bookmark-new",
                       QStyle::SP_DialogYesButton, nullptr);
     addFavorite->setObjectName(QStringLiteral("TAddFavBtn"));
+    // Three buttons read "Add"; a screen reader tells them apart by what they add to.
+    addFavorite->setAccessibleName(addFavorite->toolTip());
     connect(addFavorite, &TGlowButton::clicked, favoritesPage_, &TFavoritesPage::AddToFavorites);
     TGlowButton *addToList =
         addToolButton(QStringLiteral("Add"), QStringLiteral("Add to Current List"), "list-add",
                       QStyle::SP_FileDialogNewFolder, nullptr);
     addToList->setObjectName(QStringLiteral("TAddListBtn"));
+    addToList->setAccessibleName(addToList->toolTip());
     connect(addToList, &TGlowButton::clicked, listsPage_, &TListsPage::AddToCurrentList);
     toolStrip_->addWidget(buttonBar_->addButton());
     buttonBar_->addButton()->setEnabled(true);
@@ -475,8 +484,8 @@ void TQuillmere1::createMainToolBar()
     connect(CMBADDR->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { CMBADDRKeyDown(Qt::Key_Return); });
     auto *toAddress = new QAction(QStringLiteral("Go to Address Box"), this);
-    toAddress->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_D),
-                             QKeySequence(Qt::Key_F6)});
+    toAddress->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_D)});
     connect(toAddress, &QAction::triggered, this, &TQuillmere1::focusAddressBox);
     addAction(toAddress);
     auto *reload = new QAction(QStringLiteral("Reload Page"), this);
@@ -660,6 +669,57 @@ void TQuillmere1::createStatusBar()
     });
     statusBar()->addPermanentWidget(allowPopups_);
     statusBar()->addPermanentWidget(statusClock_);
+}
+
+// F6 and Shift+F6 walk the frame's regions, Ctrl+Tab and Ctrl+Shift+Tab its browser windows:
+// without them the keyboard alone had to Tab through every button to get from a page to the
+// side panel.
+void TQuillmere1::createKeyboardNavigation()
+{
+    auto *regions = new TFrameRegions(this);
+    regions->add([this]() -> QWidget * { return CMBADDR; });
+    regions->add([this]() -> QWidget * { return mainToolBar_; });
+    regions->add([this]() -> QWidget * { return sidePanel_->tabBar(); });
+    regions->add([this] { return sidePanel_->currentWidget(); });
+    regions->add([this]() -> QWidget * { return buttonBar_; });
+    regions->add([this]() -> QWidget * {
+        TChildWin1 *child = activeBrowserWindow();
+        return child && !pictureViewShown() ? child->webControl() : nullptr;
+    });
+    auto *nextWindow = new QAction(QStringLiteral("Next Window"), this);
+    nextWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    connect(nextWindow, &QAction::triggered, this, &TQuillmere1::TNextBtnClick);
+    addAction(nextWindow);
+    auto *previousWindow = new QAction(QStringLiteral("Previous Window"), this);
+    previousWindow->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    connect(previousWindow, &QAction::triggered, this, &TQuillmere1::TPrevBtnClick);
+    addAction(previousWindow);
+}
+
+// What a screen reader says for the parts of the frame that show no text of their own.
+void TQuillmere1::nameForAssistiveTechnology()
+{
+    CMBADDR->setAccessibleName(QStringLiteral("Address"));
+    CMBADDR->setAccessibleDescription(CMBADDR->lineEdit()->placeholderText());
+    sidePanel_->setAccessibleName(QStringLiteral("Side Panel"));
+    TreeView1->setAccessibleName(QStringLiteral("Web Pages"));
+    favoritesPage_->shellList()->setAccessibleName(QStringLiteral("Favorites"));
+    listsPage_->treeView()->setAccessibleName(QStringLiteral("Lists"));
+    offlinePage_->treeView()->setAccessibleName(QStringLiteral("OffLine Pages"));
+    offlinePage_->resultList()->setAccessibleName(QStringLiteral("Saved Pages Found"));
+    historyPage_->treeView()->setAccessibleName(QStringLiteral("History"));
+    mdiArea_->setAccessibleName(QStringLiteral("Browser Windows"));
+    pictureView_->setAccessibleName(QStringLiteral("Main Window Picture"));
+    statusPage_->setAccessibleDescription(QStringLiteral("Page status"));
+    statusClock_->setAccessibleDescription(QStringLiteral("Date and time"));
+    loadProgress_->setAccessibleName(QStringLiteral("Page loading"));
+    allowPopups_->setAccessibleName(QStringLiteral("Allow Pop-up Windows"));
+    // The tab bar takes the focus; the page holder around it is no stop of its own.
+    sidePanel_->setFocusPolicy(Qt::NoFocus);
+    // Which a focus policy set on the holder would pass on to it.
+    sidePanel_->tabBar()->setFocusPolicy(Qt::TabFocus);
+    AccessibleNames::fromHints(this);
 }
 
 // ---- Start-up and shutdown ----

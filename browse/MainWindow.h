@@ -145,6 +145,8 @@ private:
     void listsRead(const QString &error);
     void historyRead(const QString &error);
     void createStatusBar();
+    void createKeyboardNavigation();
+    void nameForAssistiveTechnology();
     void createPageDrops();
     TDialogForm *createDialog(DialogSlot slot);
     void createMailDialogs();

@@ -7,6 +7,7 @@
 #include "app/Navigation.h"
 #include "browse/BrowserProfile.h"
 #include "browse/PopupPolicy.h"
+#include "browse/SavedFile.h"
 
 #include <QAuthenticator>
 #include <QBoxLayout>
@@ -33,10 +34,22 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 const QString kCaption = QStringLiteral("Quillmere");
+
+enum PageChange { TitleChanged = 1, AddressChanged = 2 };
+constexpr int ChangeSpacingMs = 100;
+
+QString endReason(const QWebEngineDownloadRequest *download)
+{
+    if (download->state() == QWebEngineDownloadRequest::DownloadCancelled)
+        return QStringLiteral("The save was cancelled.");
+    const QString reason = download->interruptReasonString();
+    return reason.isEmpty() ? QStringLiteral("The engine gave up without a reason.") : reason;
+}
 
 QString featureName(QWebEnginePage::Feature feature)
 {
@@ -184,7 +197,9 @@ TWebControl::TWebControl(Ask &ask, QWidget *parent) : QWebEngineView(parent), as
     connect(this, &QWebEngineView::loadFinished, this, &TWebControl::onLoadFinished);
     connect(this, &QWebEngineView::loadProgress, this, &TWebControl::progressChanged);
     connect(this, &QWebEngineView::urlChanged, this, &TWebControl::onUrlChanged);
-    connect(this, &QWebEngineView::titleChanged, this, [this] { emit TitleChange(); });
+    connect(this, &QWebEngineView::titleChanged, this, [this] { noteChange(TitleChanged); });
+    changeTimer_.setSingleShot(true);
+    connect(&changeTimer_, &QTimer::timeout, this, &TWebControl::reportChanges);
     connect(page(), &QWebEnginePage::renderProcessTerminated, this,
             &TWebControl::onRenderProcessTerminated);
     connect(page(), &QWebEnginePage::fullScreenRequested, this, &TWebControl::onFullScreen);
@@ -313,11 +328,31 @@ void TWebControl::onUrlChanged(const QUrl &)
     // completed navigation all the same once no real load has started meanwhile.
     if (loading_ || loadRequested_)
         return;
-    QTimer::singleShot(0, this, [this] {
-        if (!loading_ && !loadRequested_ && url() != lastCompletedUrl_ &&
-            !lastCompletedUrl_.isEmpty())
-            reportCompleted(false);
-    });
+    noteChange(AddressChanged);
+}
+
+void TWebControl::noteChange(int change)
+{
+    pendingChanges_ |= change;
+    if (changeTimer_.isActive())
+        return;
+    // The first change is reported at once; in a flood, one report per spell carries the
+    // latest title and address. A report for every change fed the window list, the captions,
+    // the tabs and the status bar more than the interface thread could take, and the
+    // changes waiting for it grew the program by 4 MB a second.
+    const bool flooding = sinceReport_.isValid() && sinceReport_.elapsed() < ChangeSpacingMs;
+    changeTimer_.start(flooding ? ChangeSpacingMs : 0);
+}
+
+void TWebControl::reportChanges()
+{
+    sinceReport_.start();
+    const int changes = std::exchange(pendingChanges_, 0);
+    if (changes & TitleChanged)
+        emit TitleChange();
+    if ((changes & AddressChanged) && !loading_ && !loadRequested_ && url() != lastCompletedUrl_ &&
+        !lastCompletedUrl_.isEmpty())
+        reportCompleted(false);
 }
 
 void TWebControl::reportCompleted(bool document)
@@ -413,26 +448,34 @@ QString TWebControl::saveAs(const QString &proposedPath)
 void TWebControl::followSave(const QString &path)
 {
     // The engine writes the file in the background; the request for it comes back through
-    // the profile, and only its end says whether the file is there.
+    // the profile. Its end alone does not say whether the file is there: a full disk ends
+    // "completed" with an empty file.
     auto *watch = new QObject(this);
-    connect(
-        page()->profile(), &QWebEngineProfile::downloadRequested, watch,
-        [this, watch, path](QWebEngineDownloadRequest *download) {
-            if (!download->isSavePageDownload() || download->page() != page())
-                return;
-            connect(download, &QWebEngineDownloadRequest::stateChanged, watch,
-                    [this, watch, path, download](QWebEngineDownloadRequest::DownloadState state) {
-                        if (state == QWebEngineDownloadRequest::DownloadCompleted)
-                            emit pageSaved(path);
-                        else if (state == QWebEngineDownloadRequest::DownloadInterrupted ||
-                                 state == QWebEngineDownloadRequest::DownloadCancelled)
-                            emit saveFailed(path, download->interruptReasonString());
-                        else
-                            return;
-                        watch->deleteLater();
-                    });
-            disconnect(page()->profile(), &QWebEngineProfile::downloadRequested, watch, nullptr);
-        });
+    const SavedFile target(path);
+    connect(page()->profile(), &QWebEngineProfile::downloadRequested, watch,
+            [this, watch, target](QWebEngineDownloadRequest *download) {
+                if (!download->isSavePageDownload() || download->page() != page())
+                    return;
+                connect(download, &QWebEngineDownloadRequest::stateChanged, watch,
+                        [this, watch, target,
+                         download](QWebEngineDownloadRequest::DownloadState state) {
+                            if (state == QWebEngineDownloadRequest::DownloadCompleted) {
+                                if (const auto failure = target.checkWritten())
+                                    emit saveFailed(target.path(), *failure);
+                                else
+                                    emit pageSaved(target.path());
+                            } else if (state == QWebEngineDownloadRequest::DownloadInterrupted ||
+                                       state == QWebEngineDownloadRequest::DownloadCancelled) {
+                                target.removeLeftovers();
+                                emit saveFailed(target.path(), endReason(download));
+                            } else {
+                                return;
+                            }
+                            watch->deleteLater();
+                        });
+                disconnect(page()->profile(), &QWebEngineProfile::downloadRequested, watch,
+                           nullptr);
+            });
 }
 
 void TWebControl::print()

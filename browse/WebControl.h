@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <functional>
@@ -92,6 +94,8 @@ private:
     void onLoadStarted();
     void onLoadFinished(bool ok);
     void onUrlChanged(const QUrl &url);
+    void noteChange(int change);
+    void reportChanges();
     void reportCompleted(bool document);
     void followSave(const QString &path);
     void onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status);
@@ -108,6 +112,11 @@ private:
     QUrl lastCompletedUrl_;
     QUrl lastLoadedUrl_;
     bool crashed_ = false;
+    // Title and in-page address changes not yet reported, and when they last were: a page
+    // may change them thousands of times a second.
+    int pendingChanges_ = 0;
+    QTimer changeTimer_;
+    QElapsedTimer sinceReport_;
     QLabel *crashNotice_ = nullptr;
     QPointer<QWidget> fullScreenHost_;
     int fullScreenIndex_ = 0;

@@ -10,6 +10,7 @@
 #include "controls/ThemeIcon.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -18,6 +19,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QToolBar>
+#include <QUrl>
 
 namespace {
 
@@ -34,6 +36,20 @@ QKeySequence shortcutFor(int number)
     return QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + number % 10));
 }
 
+// What a screen reader calls a button: its number and the site it opens, since the face shows
+// only the number.
+QString spokenName(int number, const TButtonStore &store)
+{
+    if (!store.isAssigned(number))
+        return QStringLiteral("%1: unassigned").arg(number);
+    const QString address = store.ButtonAddress(number);
+    const QUrl url = QUrl::fromUserInput(address);
+    QString site = url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : url.host();
+    if (site.startsWith(QLatin1String("www.")))
+        site.remove(0, 4);
+    return QStringLiteral("%1: %2").arg(number).arg(site.isEmpty() ? address : site);
+}
+
 } // namespace
 
 TButtonBar::TButtonBar(ProgramData &data, QWidget *parent) : QWidget(parent), data_(data)
@@ -43,6 +59,7 @@ TButtonBar::TButtonBar(ProgramData &data, QWidget *parent) : QWidget(parent), da
     toggle_ = new TGlowButton(this);
     toggle_->setObjectName(QStringLiteral("TToggleBtn"));
     toggle_->setToolTip(QStringLiteral("Toggle between Web Site Buttons"));
+    toggle_->setAccessibleName(QStringLiteral("Web Site Buttons"));
     toggle_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toggle_->setMinimumSize(23, 25);
     toggle_->setIcon(
@@ -53,6 +70,7 @@ TButtonBar::TButtonBar(ProgramData &data, QWidget *parent) : QWidget(parent), da
     add_->setToolTip(QStringLiteral("Add to Buttons"));
     // Its neighbours on the main tool bar are "Add" too: the picture tells the three apart.
     add_->setIcon(ThemeIcon::themed("insert-link", QStyle::SP_FileLinkIcon));
+    add_->setAccessibleName(add_->toolTip());
     add_->setEnabled(false);
     connect(toggle_, &TGlowButton::clicked, this, &TButtonBar::TToggleBtnClick);
     connect(add_, &TGlowButton::clicked, this, &TButtonBar::assignButtonsRequested);
@@ -107,6 +125,7 @@ void TButtonBar::createButtons()
         buttons_.append(button);
         showButton(number);
     }
+    grid->setAccessibleName(QStringLiteral("Web Site Buttons"));
     toolBar_->addWidget(grid);
     setFixedWidth(qMax(PanelWidth, dock_->sizeHint().width()));
 }
@@ -118,6 +137,7 @@ void TButtonBar::showButton(int number)
         return;
     const TButtonStore &store = data_.buttons();
     button->setEnabled(store.isAssigned(number));
+    button->setAccessibleName(spokenName(number, store));
     QString tip = store.hint(number);
     // The key does nothing for a button without an address, so the tip does not offer it.
     if (number <= KeyedButtons && store.isAssigned(number)) {

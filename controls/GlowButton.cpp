@@ -107,10 +107,22 @@ void TGlowButton::paintFace(QPainter &painter)
         painter.setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DashLine));
         painter.drawPath(shape);
     }
-    if (underMouse() || isDown() || isChecked() || hasFocus()) {
+    if (underMouse() || isDown() || isChecked()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), isDown() || isChecked() ? 2 : 1));
         painter.drawPath(shape);
     }
+    if (hasFocus())
+        paintFocus(painter);
+}
+
+// A focus mark that hover cannot be mistaken for: a dotted ring inside the face, in the
+// font's colour so it shows on any gradient.
+void TGlowButton::paintFocus(QPainter &painter)
+{
+    const QColor ink = font_ ? font_->resolve() : palette().color(QPalette::ButtonText);
+    painter.setPen(QPen(ink, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 2, 2);
 }
 
 void TGlowButton::paintEvent(QPaintEvent *event)

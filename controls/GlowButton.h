@@ -39,6 +39,7 @@ protected:
 private:
     TWash lowerOrDefault() const;
     void paintFace(QPainter &painter);
+    void paintFocus(QPainter &painter);
 
     std::optional<TWash> upper_;
     std::optional<TWash> lower_;

@@ -5,6 +5,7 @@
 #include "controls/ApplyScheme.h"
 #include "ui_About.h"
 
+#include <QCalendarWidget>
 #include <QDate>
 #include <QEvent>
 
@@ -38,6 +39,17 @@ TAbout1::TAbout1(ProgramData &data, QWidget *parent)
     connect(ui_->CancelBtn, &QAbstractButton::clicked, this, &TAbout1::CancelBtnClick);
     connect(ui_->HelpBtn, &QAbstractButton::clicked, this, &TAbout1::HelpBtnClick);
     connect(&data_, &ProgramData::settingsChanged, this, &TAbout1::InitColors);
+    nameCalendarParts();
+}
+
+// The calendar's year field and day grid come unnamed from Qt.
+void TAbout1::nameCalendarParts()
+{
+    QCalendarWidget *calendar = ui_->MonthCalendar1;
+    if (auto *year = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_yearedit")))
+        year->setAccessibleName(QStringLiteral("Year"));
+    if (auto *days = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_calendarview")))
+        days->setAccessibleName(QStringLiteral("Days"));
 }
 
 TAbout1::~TAbout1() = default;

@@ -34,6 +34,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void nameCalendarParts();
+
     ProgramData &data_;
     std::unique_ptr<Ui::TAbout1> ui_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/ProgramData.h"
 #include "app/TextFile.h"
+#include "controls/AccessibleNames.h"
 #include "controls/ApplyScheme.h"
 #include "controls/ThemeIcon.h"
 #include "help/HelpBounds.h"
@@ -118,6 +119,9 @@ void THelpWin1::createSearchPanel()
     connect(Panel1->CMBINDEX->lineEdit(), &QLineEdit::returnPressed, this,
             &THelpWin1::CMBINDEXKeyDown);
     connect(Panel1->ListBox1, &QListWidget::itemActivated, this, &THelpWin1::ListBox1DblClick);
+    Panel1->CMBINDEX->setAccessibleName(QStringLiteral("Help Topic"));
+    Panel1->ListBox1->setAccessibleName(QStringLiteral("Help Topics"));
+    AccessibleNames::fromHints(this);
 }
 
 void THelpWin1::ShowHelp(ProgramData &data, const QString &name)

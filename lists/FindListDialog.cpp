@@ -15,8 +15,6 @@ TFindList1::TFindList1(ProgramData &data, Ask &, QWidget *parent)
     connect(ui_->OKBtn1, &QAbstractButton::clicked, this, &TFindList1::OKBtn1Click);
     connect(ui_->CancelBtn, &QAbstractButton::clicked, this, &TFindList1::CancelBtnClick);
     connect(ui_->HelpBtn, &QAbstractButton::clicked, this, &TFindList1::HelpBtnClick);
-    // Enter searches, as a click on OK does, and leaves the window open.
-    connect(ui_->Text1, &QLineEdit::returnPressed, this, &TFindList1::OKBtn1Click);
     connect(&data_, &ProgramData::settingsChanged, this, [this] {
         if (isVisible())
             InitColors();

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 
 namespace {
@@ -62,27 +63,44 @@ void TListMain1::createEditMenu()
 
 void TListMain1::connectButtons()
 {
+    // The buttons show pictures only, so they carry keys instead of mnemonics.
     const struct
     {
         QAbstractButton *button;
         const char *icon;
         QStyle::StandardPixmap fallback;
         void (TListMain1::*handler)();
+        QKeySequence keys;
     } buttons[] = {
-        {ui_->TFirstBtn, "go-first", QStyle::SP_MediaSkipBackward, &TListMain1::TFirstBtnClick},
-        {ui_->TPreviousBtn, "go-previous", QStyle::SP_ArrowLeft, &TListMain1::TPeviousBtnClick},
-        {ui_->TNextBtn, "go-next", QStyle::SP_ArrowRight, &TListMain1::TNextBtnClick},
-        {ui_->TLastBtn, "go-last", QStyle::SP_MediaSkipForward, &TListMain1::TLastBtnClick},
-        {ui_->TAddBtn, "list-add", QStyle::SP_FileDialogNewFolder, &TListMain1::TAddBtnClick},
-        {ui_->TDeleteBtn, "list-remove", QStyle::SP_TrashIcon, &TListMain1::TDeleteBtnClick},
-        {ui_->TSaveBtn, "document-save", QStyle::SP_DialogSaveButton, &TListMain1::TSaveBtnClick},
-        {ui_->TCancelBtn, "edit-undo", QStyle::SP_DialogCancelButton, &TListMain1::TCancelBtnClick},
-        {ui_->TFindBtn, "edit-find", QStyle::SP_FileDialogContentsView, &TListMain1::TFindBtnClick},
-        {ui_->THelpBtn, "help-contents", QStyle::SP_MessageBoxQuestion, &TListMain1::THelpBtnClick},
+        {ui_->TFirstBtn, "go-first", QStyle::SP_MediaSkipBackward, &TListMain1::TFirstBtnClick,
+         QKeySequence(Qt::CTRL | Qt::Key_Home)},
+        {ui_->TPreviousBtn, "go-previous", QStyle::SP_ArrowLeft, &TListMain1::TPeviousBtnClick,
+         QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+        {ui_->TNextBtn, "go-next", QStyle::SP_ArrowRight, &TListMain1::TNextBtnClick,
+         QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+        {ui_->TLastBtn, "go-last", QStyle::SP_MediaSkipForward, &TListMain1::TLastBtnClick,
+         QKeySequence(Qt::CTRL | Qt::Key_End)},
+        {ui_->TAddBtn, "list-add", QStyle::SP_FileDialogNewFolder, &TListMain1::TAddBtnClick,
+         QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {ui_->TDeleteBtn, "list-remove", QStyle::SP_TrashIcon, &TListMain1::TDeleteBtnClick, {}},
+        {ui_->TSaveBtn, "document-save", QStyle::SP_DialogSaveButton, &TListMain1::TSaveBtnClick,
+         QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {ui_->TCancelBtn, "edit-undo", QStyle::SP_DialogCancelButton, &TListMain1::TCancelBtnClick,
+         QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {ui_->TFindBtn, "edit-find", QStyle::SP_FileDialogContentsView, &TListMain1::TFindBtnClick,
+         QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {ui_->THelpBtn, "help-contents", QStyle::SP_MessageBoxQuestion, &TListMain1::THelpBtnClick,
+         QKeySequence(Qt::Key_F1)},
     };
     for (const auto &entry : buttons) {
         entry.button->setIcon(ThemeIcon::themed(entry.icon, entry.fallback));
         connect(entry.button, &QAbstractButton::clicked, this, entry.handler);
+        // Not the button's own shortcut: that clicks 100 ms later, and what is typed meanwhile
+        // lands where the focus was.
+        if (!entry.keys.isEmpty()) {
+            auto *shortcut = new QShortcut(entry.keys, this);
+            connect(shortcut, &QShortcut::activated, entry.button, &QAbstractButton::click);
+        }
     }
     connect(ui_->TreeView1, &QAbstractItemView::clicked, this, &TListMain1::TreeView1Click);
 }

@@ -221,9 +221,22 @@ void TListsPage::TreeView3KeyDown(int key)
 
 bool TListsPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == TreeView3 && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+    if (watched != TreeView3 || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Delete) {
         TreeView3KeyDown(Qt::Key_Delete);
+        return true;
+    }
+    // From the keyboard, Space is the click that makes a list current and Return the double
+    // click that opens a page as well.
+    const QModelIndex node = TreeView3->currentIndex();
+    if (node.isValid() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // The row under the keyboard's cursor is the one acted on, selected or not.
+        TreeView3->selectionModel()->select(node, QItemSelectionModel::ClearAndSelect);
+        TreeView3Click(node);
+        if (key != Qt::Key_Space)
+            TreeView3DblClick(node);
         return true;
     }
     return QWidget::eventFilter(watched, event);

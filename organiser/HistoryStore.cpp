@@ -197,7 +197,7 @@ bool THistoryStore::fillSome(int pages)
             return false;
     }
     loading_ = false;
-    reading_ = QFuture<std::shared_ptr<Nodes>>();
+    reading_ = {};
     for (const auto &[title, address] : std::exchange(visitsDuringLoad_, {}))
         addVisit(title, address);
     return true;
@@ -207,9 +207,8 @@ void THistoryStore::finishLoad()
 {
     if (!loading_)
         return;
-    // Asked for before the reads were let go: the file is read now, while this waits.
-    Worker::release();
-    reading_.waitForFinished();
+    // A read still held or queued is done here, at once, while the others stay held.
+    reading_.result();
     fillSome(std::numeric_limits<int>::max());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Worker.h"
 #include "organiser/HistoryModel.h"
 
 #include <QDateTime>
@@ -46,7 +47,7 @@ public:
     // history; only a visit waits for the load's end, behind the file's pages.
     void beginLoad(const QString &path);
     // Finishes when the worker has read the file; at once when nothing is being read.
-    QFuture<void> whenRead() const { return QFuture<void>(reading_); }
+    QFuture<void> whenRead() const { return QFuture<void>(reading_.future()); }
     // Moves about `pages` more pages of a read file into the tree. True when the whole file is
     // in (or no load is going on), false while the worker reads or nodes remain.
     bool fillSome(int pages);
@@ -99,7 +100,7 @@ private:
     QPersistentModelIndex today_;
     std::function<QDateTime()> now_;
     QLocale locale_ = QLocale::system();
-    QFuture<std::shared_ptr<Nodes>> reading_;
+    Worker::Job<std::shared_ptr<Nodes>> reading_;
     bool loading_ = false;
     std::optional<QString> loadError_;
     // Visits recorded during the load, title and address.

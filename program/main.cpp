@@ -14,9 +14,26 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// Ends the process after the given time unless it has ended by itself.
+void endAfter(std::chrono::milliseconds delay, int result)
+{
+    std::thread([delay, result] {
+        std::this_thread::sleep_for(delay);
+        std::_Exit(result);
+    }).detach();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -35,20 +52,9 @@ int main(int argc, char *argv[])
     if (!commandLine.appDir().isEmpty())
         qputenv("QUILLMERE_APPDIR", QFile::encodeName(commandLine.appDir()));
 
-    // The resources sit in a static library, which registers nothing by itself.
-    Q_INIT_RESOURCE(quillmere);
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    const StartupWarmUp warmUp;
-    // The data folder's name, so that the engine keeps its profile in the program's own folder
-    // (~/.local/share/quillmere) and not in a second one differing only in letter case.
-    QApplication::setApplicationName(QStringLiteral("quillmere"));
-    // No display name: the platform would append it to every dialog's caption.
-    QApplication::setApplicationVersion(CommandLine::version());
-    QApplication::setDesktopFileName(QStringLiteral("quillmere"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillmere.svg")));
-
-    const QString executableDir = QApplication::applicationDirPath();
+    // The program folder and the hand-over come before the application object: a later start
+    // from a terminal without a display still gives its addresses to the running program.
+    const QString executableDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     const QString appDir = AppDirectory::resolve(executableDir);
     if (const auto error = AppDirectory::seed(appDir, AppDirectory::shippedDataDir(executableDir)))
         qWarning("%s", qPrintable(*error));
@@ -61,6 +67,19 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "%s\n", qPrintable(*error));
         return error ? 1 : 0;
     }
+
+    // The resources sit in a static library, which registers nothing by itself.
+    Q_INIT_RESOURCE(quillmere);
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const StartupWarmUp warmUp;
+    // The data folder's name, so that the engine keeps its profile in the program's own folder
+    // (~/.local/share/quillmere) and not in a second one differing only in letter case.
+    QApplication::setApplicationName(QStringLiteral("quillmere"));
+    // No display name: the platform would append it to every dialog's caption.
+    QApplication::setApplicationVersion(CommandLine::version());
+    QApplication::setDesktopFileName(QStringLiteral("quillmere"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillmere.svg")));
 
     auto *splash = new TLoadForm1;
     splash->showNow();
@@ -105,6 +124,11 @@ int main(int argc, char *argv[])
     const int result = terminating ? 0 : app.exec();
     mainWindow.FormClose();
     session.finish();
+    instance.release();
+    // Everything of the user's is written now. Taking each page and its part of the engine
+    // down took 2.6 s with 200 windows, and the engine's own end as long again, past the
+    // signal's grace alarm at worst: the rest gets a bounded time, whatever is open.
+    endAfter(std::chrono::milliseconds(1500), result);
     Quillmere1 = nullptr;
     return result;
 }

@@ -28,6 +28,9 @@ void TColorBox::showValue()
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         colors.setColor(group, QPalette::Base, shown);
     setPalette(colors);
+    // The box shows its colour and no text: a screen reader reads the colour's value instead.
+    const QString desktop = value_.isSystem() ? QStringLiteral(" (desktop color)") : QString();
+    setAccessibleDescription(shown.name() + desktop);
 }
 
 void TColorBox::mouseDoubleClickEvent(QMouseEvent *event)

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class QAbstractButton;
+
 // Base of the dialogs the main window creates once at start and keeps for the whole run. The
 // program opens them through openModeless() or openModal(), so FormShow runs only when the
 // program moves a dialog from hidden to shown, never when the desktop re-shows it (after
@@ -10,14 +12,21 @@ class TDialogForm : public QDialog
 {
     Q_OBJECT
 public:
-    using QDialog::QDialog;
+    explicit TDialogForm(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
 
     // Shows the dialog and returns at once; one already open is only raised.
     void openModeless();
     // Shows the dialog and waits until it closes; returns the dialog's result.
     int openModal();
 
+    // The button Return presses: the form's OKBtn1, when it has one.
+    QAbstractButton *defaultButton() const;
+
 protected:
     // The dialog's show routine: fill its fields from the program's data.
     virtual void FormShow() {}
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool returnIsTaken() const;
 };

@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QStyle>
 
@@ -51,6 +53,11 @@ TSetConf1::TSetConf1(ProgramData &data, Ask &ask, QWidget *parent)
         connect(colorBox(number), &TColorBox::chooseRequested, this,
                 [this, number] { GetColor(number); });
     ui->PageControl1->tabBar()->setAttribute(Qt::WA_Hover);
+    nameColorBoxes();
+    // The tab bar takes the focus; the page holder around it is no stop of its own.
+    ui->PageControl1->setFocusPolicy(Qt::NoFocus);
+    // Which a focus policy set on the holder would pass on to it.
+    ui->PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
     connect(ui->OKBtn1, &QPushButton::clicked, this, &TSetConf1::OKBtn1Click);
     connect(ui->CancelBtn, &QPushButton::clicked, this, &TSetConf1::CancelBtnClick);
     connect(ui->HelpBtn, &QPushButton::clicked, this, &TSetConf1::HelpBtnClick);
@@ -90,6 +97,26 @@ void TSetConf1::setPictures()
     ui->OKBtn1->setIcon(ThemeIcon::themed("dialog-ok", QStyle::SP_DialogOkButton));
     ui->CancelBtn->setIcon(ThemeIcon::themed("dialog-cancel", QStyle::SP_DialogCancelButton));
     ui->HelpBtn->setIcon(ThemeIcon::themed("help-browser", QStyle::SP_DialogHelpButton));
+}
+
+// The boxes carry no text; a screen reader names each by its row's label and its column.
+void TSetConf1::nameColorBoxes()
+{
+    static const QStringList columns{QString(), QStringLiteral("Start"), QStringLiteral("End"),
+                                     QStringLiteral("Text")};
+    QGridLayout *grid = ui->colorGrid;
+    for (TColorBox *box : colorBoxes_) {
+        int row = 0, column = 0, rows = 0, spans = 0;
+        grid->getItemPosition(grid->indexOf(box), &row, &column, &rows, &spans);
+        QLayoutItem *item = grid->itemAtPosition(row, 0);
+        auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+        QString text = label ? label->text().trimmed() : QString();
+        if (text.endsWith(u':'))
+            text.chop(1);
+        if (text.startsWith(QLatin1String("Set ")))
+            text.remove(0, 4);
+        box->setAccessibleName(text + QStringLiteral(": ") + columns.value(column));
+    }
 }
 
 void TSetConf1::watchFields()

@@ -71,6 +71,7 @@ protected:
 private:
     void createEditMenu();
     void setPictures();
+    void nameColorBoxes();
     void watchFields();
     bool textDragOver(QDropEvent *event) const;
     void textDragDrop(QDropEvent *event);

@@ -8,11 +8,16 @@
 #include "organiser/OfflineStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <sched.h>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 // The program's data on a program folder of its own: what it reads, writes and announces.
 class ProgramDataTest : public QObject
@@ -215,6 +220,45 @@ private slots:
         early.beginLoadingLists();
         QCOMPARE(early.lists().model()->item(0)->rowCount(), 1);
         early.releaseTreeFilling();
+    }
+
+    // A store touched while its read is still held reads the file itself: the pool's threads
+    // run in the idle class, and with every processor kept busy one of them would not get to
+    // the read for minutes while the window waits.
+    void storeTouchedDuringHeldReadReturnsUnderLoad()
+    {
+        QStringList lines{"## 13.03.08"};
+        for (int i = 0; i < 100000; ++i)
+            lines << QStringLiteral("Page %1 - http://host%1.example/a/b - 13.03.08").arg(i);
+        QVERIFY(!TextFile::writeLines(dir_.filePath("History.Ini"), lines));
+        // The pool's threads exist already and have taken the idle class.
+        Worker::run([] { return 0; }).future().waitForFinished();
+
+        ProgramData data(Globals, dir_.path());
+        data.holdTreeFilling();
+        data.beginLoadingHistory();
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        QCOMPARE(sched_getaffinity(0, sizeof(cpus), &cpus), 0);
+        std::atomic_bool stop = false;
+        std::vector<std::thread> busy;
+        for (int i = 0; i < CPU_COUNT(&cpus); ++i)
+            busy.emplace_back([&stop] {
+                while (!stop.load(std::memory_order_relaxed)) {
+                }
+            });
+        QElapsedTimer clock;
+        clock.start();
+        const qsizetype read = data.history().fileLines().size();
+        const qint64 elapsed = clock.elapsed();
+        stop = true;
+        for (std::thread &thread : busy)
+            thread.join();
+        QCOMPARE(read, lines.size());
+        // Read on the interface thread this takes a fraction of a second even on a shared
+        // processor; waiting for the idle class took minutes.
+        QVERIFY2(elapsed < 15000, qPrintable(QString::number(elapsed)));
+        data.releaseTreeFilling();
     }
 
     void savedPagesJoinTheOfflineNodes()

@@ -25,6 +25,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -36,6 +38,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -413,11 +416,51 @@ void BrowsingTest::failedSaveListsNothingAndSays()
     const QAbstractItemModel *offline = window_->offlinePage()->treeView()->model();
     const int nodes = offline->rowCount();
     ScriptedAsk &ask = program_->ask;
-    ask.files << appDir_->path() + "/no-such-folder/deeper/page.htm";
-    child->SaveBtnClick();
-    QTRY_COMPARE_WITH_TIMEOUT(ask.errors.size(), 1, kLoadTimeout);
-    QVERIFY(ask.errors.first().contains("page.htm"));
-    QCOMPARE(offline->rowCount(), nodes);
+
+    // Places a save cannot go, and what the box must name. Where the engine itself fails to
+    // write, it still reports the save as done.
+    struct Case
+    {
+        QString path;
+        QString reason;
+    };
+    QList<Case> cases{{appDir_->path() + "/no-such-folder/deeper/page.htm", "cannot be written"}};
+    QVERIFY(QDir(appDir_->path()).mkpath("WebPages/taken.htm"));
+    cases.append({appDir_->path() + "/WebPages/taken.htm", "other than a file"});
+    // A small disk already full: the engine makes an empty file and calls it a success.
+    const QString full = appDir_->path() + "/full";
+    QVERIFY(QDir().mkpath(full));
+    const bool mounted =
+        geteuid() == 0 &&
+        QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", full}) == 0;
+    if (mounted) {
+        QFile filler(full + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        cases.append({full + "/page.htm", "no space left"});
+    }
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            QProcess::execute("umount", {"-l", full});
+    });
+
+    for (const Case &failing : cases) {
+        ask.errors.clear();
+        ask.files << failing.path;
+        child->SaveBtnClick();
+        QTRY_COMPARE_WITH_TIMEOUT(ask.errors.size(), 1, kLoadTimeout);
+        QVERIFY2(ask.errors.first().contains(QFileInfo(failing.path).fileName()),
+                 qPrintable(ask.errors.first()));
+        QVERIFY2(ask.errors.first().contains(failing.reason, Qt::CaseInsensitive),
+                 qPrintable(ask.errors.first()));
+        QCOMPARE(offline->rowCount(), nodes);
+        QVERIFY(!QFileInfo(failing.path).isFile());
+    }
+    if (!mounted)
+        QWARN("Not root: the save onto a full disk was not tried");
 
     // A good save lists its page only once the file is written.
     const QString good = appDir_->path() + "/WebPages/good.htm";

@@ -149,6 +149,18 @@ class DesktopXTest(unittest.TestCase):
             self.wait_for_session(
                 ["RUNNING", file_url(PAGES / "alpha.htm"), file_url(PAGES / "beta.htm")],
                 "the handed-over pages to open in the first program")
+
+            # From a terminal without a display, the hand-over still happens.
+            env = screen.env()
+            env.pop("DISPLAY")
+            headless = subprocess.run([BIN, "--appdir", str(self.app_dir), "alpha.htm"],
+                                      env=env, cwd=PAGES, capture_output=True, text=True,
+                                      timeout=60)
+            self.assertEqual(headless.returncode, 0, headless.stderr)
+            self.wait_for_session(
+                ["RUNNING", file_url(PAGES / "alpha.htm"), file_url(PAGES / "beta.htm"),
+                 file_url(PAGES / "alpha.htm")],
+                "the page handed over without a display to open")
             self.assertIsNone(first.process.poll())
             self.assertEqual(first.stop(), 0)
             self.assertEqual(self.session_lines(), ["CLOSED"])
@@ -200,7 +212,8 @@ class DesktopXTest(unittest.TestCase):
             self.assertEqual(self.session_lines(), ["RUNNING", *pages])
             screen.xdotool("key", "--clearmodifiers", "Return")
             self.wait_for_session(["RUNNING", *pages], "the lost windows to open again")
-            wait_until(lambda: screen.active_window() and screen.active_window()[1] >= 700, 30,
+            # One look per try: the focus can move between two.
+            wait_until(lambda: (lambda w: w and w[1] >= 700)(screen.active_window()), 30,
                        "the question to go")
             self.assertEqual(again.stop(), 0)
             self.assertEqual(self.session_lines(), ["CLOSED"])

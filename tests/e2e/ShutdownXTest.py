@@ -18,6 +18,10 @@ from pathlib import Path
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Options, Quillmere, XScreen, wait_until  # noqa: E402
 
+# The program's own alarm after a signal: an end by it is not an orderly one.
+SignalWatcherGraceSeconds = 10
+
+
 def signal_mask(pid, field):
     """The set of signal numbers in a /proc status mask (SigCgt, SigIgn ...)."""
     with open(f"/proc/{pid}/status") as status:
@@ -56,7 +60,7 @@ class ShutdownXTest(unittest.TestCase):
                 proc.wait()
         self.tmp.cleanup()
 
-    def popen(self, screen, preexec=None):
+    def popen(self, screen, preexec=None, args=()):
         env = screen.env({
             "QUILLMERE_APPDIR": str(self.app_dir),
             "QUILLMERE_FAVORITES": str(self.root / "Favorites"),
@@ -65,7 +69,7 @@ class ShutdownXTest(unittest.TestCase):
                 "--disable-gpu --no-sandbox --disable-background-networking",
         })
         with open(self.log, "ab") as log:
-            proc = subprocess.Popen([Quillmere.executable()], env=env, stdout=log,
+            proc = subprocess.Popen([Quillmere.executable(), *args], env=env, stdout=log,
                                     stderr=subprocess.STDOUT, preexec_fn=preexec)
         self.procs.append(proc)
         return proc
@@ -120,6 +124,28 @@ class ShutdownXTest(unittest.TestCase):
             self.assertIn("History.Ini", self.log_text())
             self.assertIn(start, history_text())
             self.assertNotIn(arrived, history_text())
+
+    def test_many_windows_end_in_order(self):
+        """200 windows open: SIGTERM ends the program in order, its files written, long before
+        the grace alarm (which ended it with 200 windows before). The seconds are printed; the
+        bench (bench/flood/run.py shutdown) measures them."""
+        page = self.root / "page.htm"
+        page.write_text("<title>Page</title><p>one of many")
+        windows = 200
+        with XScreen() as screen:
+            Options().write(str(self.app_dir))
+            proc = self.popen(screen, args=[page.as_uri() + f"#{i}" for i in range(windows)])
+            session = self.app_dir / "Session.Ini"
+            wait_until(lambda: session.exists() and
+                       session.read_text("latin-1").count("page.htm") >= windows, 400,
+                       f"{windows} windows to open")
+            code, seconds = self.end_by_signal(proc)
+            print(f"SIGTERM with {windows} windows: ended in {seconds:.2f} s", file=sys.stderr)
+            self.assertEqual(code, 0, self.log_text())
+            self.assertLess(seconds, SignalWatcherGraceSeconds, self.log_text())
+            self.assertEqual(session.read_text("latin-1").split(), ["CLOSED"])
+            self.assertTrue((self.app_dir / "Options.INI").exists())
+            self.assertFalse((self.app_dir / "Quillmere.lock").exists())
 
     def test_signal_while_start_up_shows_a_box(self):
         # A file where the pages folder belongs stops start-up with an error box.

@@ -25,6 +25,7 @@ private slots:
     void clickPicksTheCurrentList();
     void doubleClickOpensPages();
     void longNameDoesNotMoveTheTree();
+    void keysPickTheListAndOpenPages();
     void deleteKeyAsksFirst();
     void addToCurrentList();
     void fileErrorsReachTheErrorBox();
@@ -159,6 +160,23 @@ void ListsPageTest::longNameDoesNotMoveTheTree()
     QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, nodeRect(front).center());
     QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {}, nodeRect(front).center());
     QCOMPARE(navigation_.opened, QStringList{"http://front.example/"});
+}
+
+// Space and Return do for the keyboard what a click and a double click do.
+void ListsPageTest::keysPickTheListAndOpenPages()
+{
+    view_->setFocus();
+    QTRY_VERIFY(view_->hasFocus());
+    const QModelIndex tools = view_->model()->index(1, 0);
+    view_->setCurrentIndex(tools);
+    QTest::keyClick(view_, Qt::Key_Space);
+    QCOMPARE(Globals.CurrentList, QString("Tools"));
+    QCOMPARE(page_->label()->text(), QString("Tools - Daily pages"));
+    QVERIFY(navigation_.opened.isEmpty());
+
+    view_->setCurrentIndex(view_->model()->index(0, 0, tools));
+    QTest::keyClick(view_, Qt::Key_Return);
+    QCOMPARE(navigation_.opened, QStringList({"http://calc.example/"}));
 }
 
 void ListsPageTest::deleteKeyAsksFirst()

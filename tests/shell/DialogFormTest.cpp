@@ -1,5 +1,9 @@
 #include "shell/DialogForm.h"
 
+#include "controls/GlowButton.h"
+
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +30,33 @@ protected:
         ++shows;
         field->setText(QStringLiteral("filled"));
     }
+};
+
+// A form as the .ui files make them: a field, a combo box and glow buttons, OKBtn1 among them.
+class ButtonsDialog : public TDialogForm
+{
+public:
+    ButtonsDialog()
+    {
+        auto *layout = new QVBoxLayout(this);
+        field = new QLineEdit(this);
+        combo = new QComboBox(this);
+        combo->setEditable(true);
+        ok = new TGlowButton(this);
+        ok->setObjectName(QStringLiteral("OKBtn1"));
+        cancel = new TGlowButton(this);
+        for (QWidget *w : std::initializer_list<QWidget *>{field, combo, ok, cancel})
+            layout->addWidget(w);
+        connect(ok, &QAbstractButton::clicked, this, [this] { pressed << QStringLiteral("OK"); });
+        connect(cancel, &QAbstractButton::clicked, this,
+                [this] { pressed << QStringLiteral("Cancel"); });
+    }
+
+    QLineEdit *field = nullptr;
+    QComboBox *combo = nullptr;
+    TGlowButton *ok = nullptr;
+    TGlowButton *cancel = nullptr;
+    QStringList pressed;
 };
 
 } // namespace
@@ -90,6 +121,60 @@ private slots:
         QCOMPARE(dialog.openModal(), int(QDialog::Rejected));
         QCOMPARE(dialog.shows, 2);
         QCOMPARE(dialog.field->text(), QStringLiteral("typed"));
+    }
+
+    void returnPressesTheDefaultButton_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("okEnabled");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("pressed");
+        QTest::newRow("field, Return")
+            << "field" << true << int(Qt::Key_Return) << QStringList{"OK"};
+        QTest::newRow("field, keypad Enter")
+            << "field" << true << int(Qt::Key_Enter) << QStringList{"OK"};
+        QTest::newRow("OK disabled") << "field" << false << int(Qt::Key_Return) << QStringList{};
+        QTest::newRow("focused Cancel is pressed itself")
+            << "cancel" << true << int(Qt::Key_Return) << QStringList{"Cancel"};
+        // Return in an editable combo box takes the typed item, and no more.
+        QTest::newRow("combo box") << "combo" << true << int(Qt::Key_Return) << QStringList{};
+    }
+
+    void returnPressesTheDefaultButton()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, okEnabled);
+        QFETCH(int, key);
+        QFETCH(QStringList, pressed);
+        ButtonsDialog dialog;
+        dialog.ok->setEnabled(okEnabled);
+        dialog.openModeless();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QWidget *target = focus == u"field"    ? static_cast<QWidget *>(dialog.field)
+                          : focus == u"cancel" ? static_cast<QWidget *>(dialog.cancel)
+                                               : static_cast<QWidget *>(dialog.combo);
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(target->hasFocus() || target->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_COMPARE(dialog.pressed, pressed);
+        QTest::qWait(200); // animateClick releases after 100 ms: no second press follows
+        QCOMPARE(dialog.pressed, pressed);
+        QVERIFY(dialog.isVisible());
+    }
+
+    // An editable combo box keeps Escape to itself when it reaches it as a key press.
+    void escapeClosesFromAnyField()
+    {
+        ButtonsDialog dialog;
+        for (QWidget *field : std::initializer_list<QWidget *>{dialog.field, dialog.combo}) {
+            dialog.openModeless();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            field->setFocus();
+            QTRY_VERIFY(field->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(dialog.isHidden());
+        }
+        QVERIFY(dialog.pressed.isEmpty());
     }
 };
 
