@@ -146,12 +146,12 @@ void TPTShellList::resizeEvent(QResizeEvent *event)
     fitNameColumn();
 }
 
-bool TPTShellList::viewportEvent(QEvent *event)
+// Runs whenever the view lays out its scroll bars: a vertical one that comes with more files
+// takes its width from the viewport, after any resize of the view itself.
+void TPTShellList::updateGeometries()
 {
-    const bool handled = QTreeView::viewportEvent(event);
-    if (event->type() == QEvent::Resize)
-        fitNameColumn();
-    return handled;
+    QTreeView::updateGeometries();
+    fitNameColumn();
 }
 
 // The name gives way so that the size stays in sight in a narrow panel.

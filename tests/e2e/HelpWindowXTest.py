@@ -56,13 +56,13 @@ def check_help_window():
             screen.xdotool("windowactivate", "--sync", program.main_window)
             screen.key("F1")
             help_window = screen.wait_window("^Help with ")
-            wait_title(screen, help_window, "/Help/Index")
+            wait_title(screen, help_window, "Quillmere Help: Contents")
             shoot(screen, "help-contents.png")
 
             click_find_button(screen, help_window)
-            search_and_open(screen, help_window, "running", "/Help/running_a_web_site_list")
+            search_and_open(screen, help_window, "running", "Running a web site list")
             shoot(screen, "help-running-a-list.png")
-            search_and_open(screen, help_window, "e-mail a", "/Help/e-mail address list")
+            search_and_open(screen, help_window, "e-mail a", "E-mail address book")
             shoot(screen, "help-address-book.png")
 
             before = screen.geometry(help_window)
