@@ -33,9 +33,10 @@ bool RealAsk::question(const QString &text, QObject *over)
     QMessageBox box(QMessageBox::Question, QStringLiteral("Quillmere"), text,
                     QMessageBox::Yes | QMessageBox::No, owner(over));
     // Nearly every question asks before deleting something: a Return meant for the window
-    // behind must not wipe a list or the whole history. Only keeping typed changes is safer
-    // as the answer Return gives.
-    const bool keepsChanges = text.startsWith(QStringLiteral("Do You want to Save"));
+    // behind must not wipe a list or the whole history. Keeping typed changes and bringing
+    // back the windows a crash took are the safer answers, and Return gives them.
+    const bool keepsChanges = text.startsWith(QStringLiteral("Do You want to Save")) ||
+                              text.contains(QStringLiteral("Do You want to reopen"));
     box.setDefaultButton(keepsChanges ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.setWindowModality(Qt::WindowModal);
