@@ -21,10 +21,11 @@ ADD_BUTTON = (326, TOOL_ROW)
 SAVE_BUTTON = (382, TOOL_ROW)
 FIND_BUTTON = (441, TOOL_ROW)
 ICON_FIELD = (410, 162)
-# And from the top left of the main window's client area.
-ADD_TO_LIST_BUTTON = (258, 43)
-FIRST_LIST_NODE = (150, 108)
-LIST_MAIN_BUTTON = (40, 77)
+# And from the top left of the main window's client area, 680 pixels wide: the tool bar takes
+# two rows there.
+ADD_TO_LIST_BUTTON = (264, 37)
+FIRST_LIST_NODE = (150, 128)
+LIST_MAIN_BUTTON = (40, 98)
 
 
 def shoot(screen, name):
