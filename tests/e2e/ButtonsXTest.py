@@ -13,7 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import (FixtureServer, Options, Quillmere, XScreen, fixture_pages,  # noqa: E402
-                      program_folder, wait_until)
+                      program_folder, wait_until, write_crlf)
 
 # Places in the main window's client area, from its layout: the toggle button stands first on
 # the main tool bar, the side panel's tabs run down its left edge.
@@ -41,11 +41,6 @@ FIELD_STEP = 30
 SAVE = (57, 534)
 
 
-def write_crlf(path, lines):
-    with open(path, "w", encoding="utf-8", newline="") as f:
-        f.write("".join(line + "\r\n" for line in lines))
-
-
 class ButtonsOnScreen(unittest.TestCase):
     """The program on its own screen, with a history entry, a favorite, a list, a saved page."""
 
@@ -71,15 +66,7 @@ class ButtonsOnScreen(unittest.TestCase):
         self.program = self.enterContext(Quillmere(self.screen, self.app))
         wait_until(lambda: self.screen.active_window_name().startswith("Quillmere"), 60,
                    "the main window to take the focus")
-        self.origin = self.client_origin(self.program.main_window)
-
-    def client_origin(self, window):
-        """Where a window's client area starts on the screen, as the X server has it."""
-        out = subprocess.run(["xwininfo", "-id", str(window)], env=self.screen.env(),
-                             capture_output=True, text=True, check=True).stdout
-        x = re.search(r"Absolute upper-left X:\s+(-?\d+)", out).group(1)
-        y = re.search(r"Absolute upper-left Y:\s+(-?\d+)", out).group(1)
-        return int(x), int(y)
+        self.origin = self.screen.client_origin(self.program.main_window)
 
     def at(self, place, origin=None):
         x, y = origin or self.origin
@@ -103,7 +90,7 @@ class ButtonsOnScreen(unittest.TestCase):
         self.screen.key("Up")
         self.screen.key("Return")
         dialog = self.screen.wait_window("^Assign Web Pages to Buttons")
-        return self.client_origin(dialog)
+        return self.screen.client_origin(dialog)
 
     def field(self, dialog, number):
         return self.at((FIELD_1[0], FIELD_1[1] + (number - 1) * FIELD_STEP), dialog)
@@ -147,7 +134,7 @@ class EverySourceXTest(ButtonsOnScreen):
         window = self.screen.wait_window("^Assign Web Pages to Buttons")
         self.screen.xdotool("windowmove", "--sync", window, 660, 200)
         dialog = wait_until(lambda: (lambda o: o if o[0] >= 660 else None)(
-            self.client_origin(window)), 30, "the dialog to move")
+            self.screen.client_origin(window)), 30, "the dialog to move")
 
         self.screen.click_at(*self.at(ADDRESS_BOX))
         self.screen.type(self.beta)

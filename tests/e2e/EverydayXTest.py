@@ -15,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import (FixtureServer, Options, Quillmere, XScreen, fixture_pages,  # noqa: E402
-                      program_folder, wait_until)
+                      program_folder, wait_until, write_crlf)
 
 SHOTS = os.environ.get("QUILLMERE_SHOTS", "")
 
@@ -33,19 +33,6 @@ TOGGLE = (15, 40)
 # The bar right of the side panel: button 1's centre and the step down the column.
 BAR_BUTTON_1 = (212, 87)
 BAR_STEP = 23
-
-
-def write_crlf(path, lines):
-    with open(path, "w", encoding="utf-8", newline="") as f:
-        f.write("".join(line + "\r\n" for line in lines))
-
-
-def client_origin(screen, window):
-    out = subprocess.run(["xwininfo", "-id", str(window)], env=screen.env(),
-                         capture_output=True, text=True, check=True).stdout
-    x = re.search(r"Absolute upper-left X:\s+(-?\d+)", out).group(1)
-    y = re.search(r"Absolute upper-left Y:\s+(-?\d+)", out).group(1)
-    return int(x), int(y)
 
 
 def is_maximised(screen, window):
@@ -73,7 +60,7 @@ class EverydayXTest(unittest.TestCase):
         self.program = self.enterContext(Quillmere(self.screen, self.app))
         wait_until(lambda: self.screen.active_window_name().startswith("Quillmere"), 60,
                    "the main window to take the focus")
-        self.origin = client_origin(self.screen, self.program.main_window)
+        self.origin = self.screen.client_origin(self.program.main_window)
 
     def at(self, place):
         return self.origin[0] + place[0], self.origin[1] + place[1]

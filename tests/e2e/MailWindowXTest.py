@@ -19,7 +19,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from xsession import Options, Quillmere, XScreen, program_folder, wait_until  # noqa: E402
+from xsession import Options, Quillmere, XScreen, program_folder, wait_until, write_crlf  # noqa: E402
 
 MAIL_TITLE = "^Send and Receive EMail with Pictures$"
 BOOK_TITLE = "^EMail Address Book$"
@@ -35,20 +35,6 @@ def servers():
     path = os.environ["MAIL_SERVERS_ENV"]
     with open(path) as f:
         return dict(line.strip().split("=", 1) for line in f if "=" in line)
-
-
-def client_origin(screen, window):
-    """Where a window's client area starts on the screen, as the X server has it."""
-    out = subprocess.run(["xwininfo", "-id", str(window)], env=screen.env(),
-                         capture_output=True, text=True, check=True).stdout
-    x = re.search(r"Absolute upper-left X:\s+(-?\d+)", out).group(1)
-    y = re.search(r"Absolute upper-left Y:\s+(-?\d+)", out).group(1)
-    return int(x), int(y)
-
-
-def write_crlf(path, lines):
-    with open(path, "wb") as f:
-        f.write("".join(line + "\r\n" for line in lines).encode())
 
 
 def write_account(app_dir, env, user, smtp_port=None):
@@ -87,7 +73,7 @@ class MailWindow:
         screen.xdotool("windowactivate", "--sync", program.main_window)
         screen.key(key)
         self.window = screen.wait_window(MAIL_TITLE)
-        self.x, self.y = client_origin(screen, self.window)
+        self.x, self.y = screen.client_origin(self.window)
 
     def click(self, x, y, repeat=1):
         self.screen.click_at(self.x + x, self.y + y, repeat=repeat)
@@ -163,7 +149,7 @@ def send_pictures(screen, env, pictures):
             screen.type("ivy@quillmere.test")
             _, _, width, height = screen.geometry(book)
             step = (width - 26) // 5
-            bx, by = client_origin(screen, book)
+            bx, by = screen.client_origin(book)
             screen.click_at(bx + 13 + step // 2, by + height - 20)
             wait_until(lambda: os.path.exists(os.path.join(app_dir, "MailAddr.MLS")), 30,
                        "the contact to be saved")

@@ -30,14 +30,6 @@ PHONE_VCF = (
     b"EMAIL;INTERNET:nandu@example.es\r\nEND:VCARD\r\n")
 
 
-def client_origin(screen, window):
-    out = subprocess.run(["xwininfo", "-id", str(window)], env=screen.env(),
-                         capture_output=True, text=True, check=True).stdout
-    x = re.search(r"Absolute upper-left X:\s+(-?\d+)", out).group(1)
-    y = re.search(r"Absolute upper-left Y:\s+(-?\d+)", out).group(1)
-    return int(x), int(y)
-
-
 def shoot(screen, name):
     folder = os.environ.get("QUILLMERE_SHOTS")
     if folder:
@@ -66,7 +58,7 @@ class OtherProgramsXTest(unittest.TestCase):
         program = self.enterContext(Quillmere(self.screen, self.app))
         wait_until(lambda: self.screen.active_window_name().startswith("Quillmere"), 60,
                    "the main window to take the focus")
-        x, y = client_origin(self.screen, program.main_window)
+        x, y = self.screen.client_origin(program.main_window)
         self.screen.click_at(x + TOGGLE[0], y + TOGGLE[1])
         self.screen.click_at(x + FAVORITES_TAB[0], y + FAVORITES_TAB[1])
         self.screen.click_at(x + FIRST_FAVORITE[0], y + FIRST_FAVORITE[1], repeat=2)

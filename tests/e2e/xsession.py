@@ -31,6 +31,12 @@ def wait_until(predicate, timeout=DEFAULT_TIMEOUT, what="condition"):
         time.sleep(0.05)
 
 
+def write_crlf(path, lines):
+    """A data file as the program writes it: UTF-8 lines ended by CR LF."""
+    with open(path, "wb") as f:
+        f.write("".join(line + "\r\n" for line in lines).encode())
+
+
 class XScreen:
     """A private X server with openbox on it, torn down with everything started on it."""
 
@@ -134,6 +140,14 @@ class XScreen:
         out = self.xdotool("getwindowgeometry", "--shell", window)
         values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def client_origin(self, window):
+        """Where a window's client area starts on the screen, as the X server has it."""
+        out = subprocess.run(["xwininfo", "-id", str(window)], env=self.env(),
+                             capture_output=True, text=True, check=True).stdout
+        x = re.search(r"Absolute upper-left X:\s+(-?\d+)", out).group(1)
+        y = re.search(r"Absolute upper-left Y:\s+(-?\d+)", out).group(1)
+        return int(x), int(y)
 
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.env(), check=True,
