@@ -129,6 +129,13 @@ TFlowStrip::TFlowStrip(QWidget *parent) : QWidget(parent), layout_(new TFlowLayo
 void TFlowStrip::addWidget(QWidget *widget)
 {
     layout_->addWidget(widget);
+    // A control made elsewhere and moved in stands in the focus chain where its first parent
+    // put it: Tab follows the strip's order instead.
+    if (!(widget->focusPolicy() & Qt::TabFocus))
+        return;
+    if (lastFocusable_)
+        QWidget::setTabOrder(lastFocusable_, widget);
+    lastFocusable_ = widget;
 }
 
 void TFlowStrip::addSeparator()

@@ -51,4 +51,5 @@ protected:
 private:
     TFlowLayout *layout_;
     int laidOutHeight_ = -1;
+    QWidget *lastFocusable_ = nullptr;
 };
