@@ -35,4 +35,20 @@ public:
     virtual QString folder(const QString &caption, const QString &start) = 0;
     // A password typed in a hidden field; nothing when the user declines. over as for question.
     virtual std::optional<QString> password(const QString &text, QObject *over = nullptr) = 0;
+
+    // A Yes/No warning before a risk the user may take (a certificate nobody vouches for): No,
+    // the safe answer, is the default. over as for question.
+    virtual bool warning(const QString &text, QObject *over = nullptr) = 0;
+    // A user name and a hidden password for a site that asks for them; nothing when the user
+    // declines. over as for question.
+    struct Login
+    {
+        QString user;
+        QString password;
+    };
+    virtual std::optional<Login> login(const QString &text, QObject *over = nullptr) = 0;
+    // Facts about something under a bold heading, one "Name: value" line each, in a box
+    // captioned caption. over as for question.
+    virtual void details(const QString &caption, const QString &heading, const QStringList &lines,
+                         QObject *over = nullptr) = 0;
 };

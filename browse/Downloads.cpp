@@ -1,10 +1,10 @@
 #include "browse/Downloads.h"
 
+#include "app/Ask.h"
 #include "browse/BrowserProfile.h"
 #include "browse/SavedFile.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QLocale>
@@ -13,7 +13,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
-TDownloads::TDownloads(QWidget *window) : QObject(window), window_(window)
+TDownloads::TDownloads(Ask &ask, QWidget *window) : QObject(window), ask_(ask), window_(window)
 {
     connect(browserProfile(), &QWebEngineProfile::downloadRequested, this,
             &TDownloads::onDownloadRequested);
@@ -30,8 +30,7 @@ void TDownloads::onDownloadRequested(QWebEngineDownloadRequest *download)
     if (folder.isEmpty())
         folder = QDir::homePath();
     const QString proposed = QDir(folder).filePath(download->downloadFileName());
-    const QString path =
-        QFileDialog::getSaveFileName(window_, QStringLiteral("Save Download"), proposed);
+    const QString path = ask_.saveFile(QStringLiteral("Save Download"), proposed, {});
     if (path.isEmpty()) {
         download->cancel();
         return;

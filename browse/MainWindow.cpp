@@ -145,7 +145,7 @@ TQuillmere1::TQuillmere1(ProgramData &data, Ask &ask, QWidget *parent)
     data_.holdTreeFilling();
     data_.beginLoadingLists();
     data_.beginLoadingHistory();
-    downloads_ = new TDownloads(this);
+    downloads_ = new TDownloads(ask_, this);
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TQuillmere1::Timer1Timer);

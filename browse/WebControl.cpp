@@ -13,19 +13,14 @@
 #include <QBoxLayout>
 #include <QDateTime>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFullScreenRequest>
@@ -37,8 +32,6 @@
 #include <utility>
 
 namespace {
-
-const QString kCaption = QStringLiteral("Quillmere");
 
 enum PageChange { TitleChanged = 1, AddressChanged = 2 };
 constexpr int ChangeSpacingMs = 100;
@@ -95,7 +88,8 @@ private:
 
 } // namespace
 
-TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
+TWebPage::TWebPage(QWebEngineProfile *profile, Ask &ask, QObject *parent)
+    : QWebEnginePage(profile, parent), ask_(ask)
 {
     connect(this, &QWebEnginePage::certificateError, this, &TWebPage::askCertificate);
     connect(this, &QWebEnginePage::authenticationRequired, this, &TWebPage::askLogin);
@@ -119,6 +113,8 @@ QWebEnginePage *TWebPage::createWindow(WebWindowType)
     return nullptr;
 }
 
+// The engine waits for a deferred answer, so the question is asked once its signal has returned,
+// not in a nested event loop inside it; the page may be gone by the time the user answers.
 void TWebPage::askCertificate(const QWebEngineCertificateError &error)
 {
     QWebEngineCertificateError pending = error;
@@ -127,63 +123,60 @@ void TWebPage::askCertificate(const QWebEngineCertificateError &error)
         return;
     }
     pending.defer();
-    QPointer<TWebPage> self(this);
-    const auto answer = QMessageBox::warning(
-        QWebEngineView::forPage(this), kCaption,
-        QStringLiteral("The certificate of %1 is not trusted:\n%2\n\nGo on to this site anyway?")
-            .arg(pending.url().host(), pending.description()),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (!self)
-        return;
-    if (answer == QMessageBox::Yes)
-        pending.acceptCertificate();
-    else
-        pending.rejectCertificate();
+    QMetaObject::invokeMethod(
+        this,
+        [this, pending]() mutable {
+            QPointer<TWebPage> self(this);
+            const bool goOn =
+                ask_.warning(QStringLiteral("The certificate of %1 is not trusted:\n%2\n\n"
+                                            "Go on to this site anyway?")
+                                 .arg(pending.url().host(), pending.description()),
+                             QWebEngineView::forPage(this));
+            if (!self)
+                return;
+            if (goOn)
+                pending.acceptCertificate();
+            else
+                pending.rejectCertificate();
+        },
+        Qt::QueuedConnection);
 }
 
+// The authenticator lives only while the signal is delivered: the answer is needed at once.
 void TWebPage::askLogin(const QUrl &url, QAuthenticator *authenticator)
 {
-    QDialog dialog(QWebEngineView::forPage(this));
-    dialog.setWindowTitle(kCaption);
-    auto *form = new QFormLayout(&dialog);
-    form->addRow(new QLabel(QStringLiteral("%1 asks you to log in (%2).")
-                                .arg(url.host(), authenticator->realm().toHtmlEscaped())));
-    auto *user = new QLineEdit(&dialog);
-    auto *password = new QLineEdit(&dialog);
-    password->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("User name:"), user);
-    form->addRow(QStringLiteral("Password:"), password);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (dialog.exec() == QDialog::Accepted) {
-        authenticator->setUser(user->text());
-        authenticator->setPassword(password->text());
-    } else {
+    const auto login = ask_.login(
+        QStringLiteral("%1 asks you to log in (%2).").arg(url.host(), authenticator->realm()),
+        QWebEngineView::forPage(this));
+    if (!login) {
         *authenticator = QAuthenticator();
+        return;
     }
+    authenticator->setUser(login->user);
+    authenticator->setPassword(login->password);
 }
 
 void TWebPage::askPermission(const QUrl &origin, Feature feature)
 {
-    auto *box = new QMessageBox(
-        QMessageBox::Question, kCaption,
-        QStringLiteral("Allow %1 to use %2?")
-            .arg(origin.host().isEmpty() ? origin.toString() : origin.host(), featureName(feature)),
-        QMessageBox::Yes | QMessageBox::No, QWebEngineView::forPage(this));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this, origin, feature](int result) {
-        setFeaturePermission(origin, feature,
-                             result == QMessageBox::Yes ? PermissionGrantedByUser
-                                                        : PermissionDeniedByUser);
-    });
-    box->open();
+    QMetaObject::invokeMethod(
+        this,
+        [this, origin, feature] {
+            QPointer<TWebPage> self(this);
+            const bool allowed =
+                ask_.question(QStringLiteral("Allow %1 to use %2?")
+                                  .arg(origin.host().isEmpty() ? origin.toString() : origin.host(),
+                                       featureName(feature)),
+                              QWebEngineView::forPage(this));
+            if (self)
+                setFeaturePermission(origin, feature,
+                                     allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
+        },
+        Qt::QueuedConnection);
 }
 
 TWebControl::TWebControl(Ask &ask, QWidget *parent) : QWebEngineView(parent), ask_(ask)
 {
-    setPage(new TWebPage(browserProfile(), this));
+    setPage(new TWebPage(browserProfile(), ask_, this));
     page()->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     crashNotice_ = new QLabel(this);
     crashNotice_->setAlignment(Qt::AlignCenter);
@@ -501,25 +494,24 @@ void TWebControl::showProperties()
                                           " Date.parse(document.lastModified)]");
     QPointer<TWebControl> self(this);
     page()->runJavaScript(script, [self](const QVariant &result) {
-        if (!self)
-            return;
-        const QVariantList facts = result.toList();
-        const QString type = facts.value(0).toString();
-        const qlonglong size = facts.value(1).toLongLong();
-        // The page reports the time in one fixed format; the user reads it in their own.
-        const double modifiedMs = facts.value(2).toDouble();
-        const QString modified =
-            std::isfinite(modifiedMs) && modifiedMs > 0
-                ? LocaleFormat::dateTime(QDateTime::fromMSecsSinceEpoch(qint64(modifiedMs)))
-                : QStringLiteral("unknown");
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Properties"),
-                        QStringLiteral("<b>%1</b>").arg(self->LocationName().toHtmlEscaped()),
-                        QMessageBox::Ok, self);
-        box.setInformativeText(
-            QStringLiteral("Address: %1<br>Type: %2<br>Size: %3<br>Modified: %4")
-                .arg(self->LocationURL().toHtmlEscaped(),
-                     type.isEmpty() ? QStringLiteral("unknown") : type.toHtmlEscaped(),
-                     QLocale().formattedDataSize(size), modified));
-        box.exec();
+        if (self)
+            self->ask_.details(QStringLiteral("Properties"), self->LocationName(),
+                               self->propertyLines(result.toList()), self);
     });
+}
+
+QStringList TWebControl::propertyLines(const QVariantList &facts) const
+{
+    const QString type = facts.value(0).toString();
+    const qlonglong size = facts.value(1).toLongLong();
+    // The page reports the time in one fixed format; the user reads it in their own.
+    const double modifiedMs = facts.value(2).toDouble();
+    const QString modified =
+        std::isfinite(modifiedMs) && modifiedMs > 0
+            ? LocaleFormat::dateTime(QDateTime::fromMSecsSinceEpoch(qint64(modifiedMs)))
+            : QStringLiteral("unknown");
+    return {QStringLiteral("Address: ") + LocationURL(),
+            QStringLiteral("Type: ") + (type.isEmpty() ? QStringLiteral("unknown") : type),
+            QStringLiteral("Size: ") + QLocale().formattedDataSize(size),
+            QStringLiteral("Modified: ") + modified};
 }

@@ -27,12 +27,13 @@ enum class WebCommand {
 };
 
 // The page behind a browser window: what every browser asks the user (certificates, log-ins,
-// permissions) and new windows, which open through OpenPage like every other page.
+// permissions), asked through ask over the view, and new windows, which open through OpenPage
+// like every other page.
 class TWebPage : public QWebEnginePage
 {
     Q_OBJECT
 public:
-    TWebPage(QWebEngineProfile *profile, QObject *parent);
+    TWebPage(QWebEngineProfile *profile, Ask &ask, QObject *parent);
 
 signals:
     // A script asked for a window without the user's click, and the site is not allowed to.
@@ -46,6 +47,8 @@ private:
     void askCertificate(const QWebEngineCertificateError &error);
     void askLogin(const QUrl &url, QAuthenticator *authenticator);
     void askPermission(const QUrl &origin, Feature feature);
+
+    Ask &ask_;
 };
 
 // The web control a browser window uses: the operations and events the window relies on, over
@@ -103,6 +106,7 @@ private:
     QString saveAs(const QString &proposedPath);
     void print();
     void showProperties();
+    QStringList propertyLines(const QVariantList &facts) const;
 
     Ask &ask_;
     bool loading_ = false;

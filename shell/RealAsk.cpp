@@ -6,8 +6,12 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -115,4 +119,59 @@ std::optional<QString> RealAsk::password(const QString &text, QObject *over)
     if (!ok)
         return std::nullopt;
     return typed;
+}
+
+bool RealAsk::warning(const QString &text, QObject *over)
+{
+    if (unattended_) {
+        qCInfo(lcShell, "Not asked, taken as No: %s", qPrintable(text));
+        return false;
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillmere"), text,
+                    QMessageBox::Yes | QMessageBox::No, owner(over));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    box.setWindowModality(Qt::WindowModal);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<Ask::Login> RealAsk::login(const QString &text, QObject *over)
+{
+    if (unattended_)
+        return std::nullopt;
+    QDialog dialog(owner(over));
+    dialog.setWindowTitle(QStringLiteral("Quillmere"));
+    auto *form = new QFormLayout(&dialog);
+    auto *label = new QLabel(text, &dialog);
+    label->setTextFormat(Qt::PlainText);
+    form->addRow(label);
+    auto *user = new QLineEdit(&dialog);
+    auto *password = new QLineEdit(&dialog);
+    password->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("User name:"), user);
+    form->addRow(QStringLiteral("Password:"), password);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Login{user->text(), password->text()};
+}
+
+void RealAsk::details(const QString &caption, const QString &heading, const QStringList &lines,
+                      QObject *over)
+{
+    if (unattended_) {
+        qCInfo(lcShell, "Not shown: %s", qPrintable(heading));
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, caption,
+                    QStringLiteral("<b>%1</b>").arg(heading.toHtmlEscaped()), QMessageBox::Ok,
+                    owner(over));
+    QStringList escaped;
+    for (const QString &line : lines)
+        escaped << line.toHtmlEscaped();
+    box.setInformativeText(escaped.join(QStringLiteral("<br>")));
+    box.exec();
 }

@@ -22,6 +22,10 @@ public:
     QString picture(const QString &caption, const QString &folder) override;
     QString folder(const QString &caption, const QString &start) override;
     std::optional<QString> password(const QString &text, QObject *over = nullptr) override;
+    bool warning(const QString &text, QObject *over = nullptr) override;
+    std::optional<Login> login(const QString &text, QObject *over = nullptr) override;
+    void details(const QString &caption, const QString &heading, const QStringList &lines,
+                 QObject *over = nullptr) override;
 
 private:
     bool unattended_ = false;

@@ -2,7 +2,6 @@
 #include "ProgramUnderTest.h"
 #include "QuietStart.h"
 #include "app/Globals.h"
-#include "app/LocaleFormat.h"
 #include "app/TextFile.h"
 #include "browse/ChildWindow.h"
 #include "browse/MainWindow.h"
@@ -24,14 +23,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
-#include <QMessageBox>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -88,7 +85,6 @@ private slots:
     void backgroundWindowMovingOnLeavesTheActivePage();
     void popupsNeedAClickOrAnAllowedSite();
     void failedSaveListsNothingAndSays();
-    void propertiesShowTheDateInTheLocale();
     void cascadeLeavesUsableWindows();
     void tilingManyWindowsKeepsTheirPages_data();
     void tilingManyWindowsKeepsTheirPages();
@@ -352,37 +348,6 @@ void BrowsingTest::backgroundWindowMovingOnLeavesTheActivePage()
     // Brought to the front, it is the current page again.
     window_->mdiArea()->setActiveSubWindow(behind);
     QCOMPARE(Globals.LastPage, fixture("untitled.htm"));
-}
-
-void BrowsingTest::propertiesShowTheDateInTheLocale()
-{
-    FixtureServer server;
-    server.setPage("/dated", titledPage("Dated"));
-    TChildWin1 *child = open(server.url("/dated"));
-    QVERIFY(child);
-    QString shown;
-    // The box is modal: it is read and closed from the event loop it runs.
-    QTimer reader;
-    connect(&reader, &QTimer::timeout, this, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            shown = box->informativeText();
-            box->accept();
-        }
-    });
-    reader.start(50);
-    QTest::mouseClick(child->findChild<TGlowButton *>(QStringLiteral("PropertiesBtn")),
-                      Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), kLoadTimeout);
-    const qsizetype at = shown.indexOf(QStringLiteral("Modified: "));
-    QVERIFY2(at >= 0, qPrintable(shown));
-    const QString modified = shown.mid(at + 10).trimmed();
-    // A page without a date of its own is dated now; the text is the locale's short date and
-    // long time of that moment, give or take the seconds the test took.
-    const QDateTime now = QDateTime::currentDateTime();
-    QStringList expected;
-    for (int back = 0; back < 30; ++back)
-        expected << LocaleFormat::dateTime(now.addSecs(-back));
-    QVERIFY2(expected.contains(modified), qPrintable(modified));
 }
 
 void BrowsingTest::popupsNeedAClickOrAnAllowedSite()

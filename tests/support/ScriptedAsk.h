@@ -46,6 +46,24 @@ public:
         return passwords.isEmpty() ? std::nullopt : std::optional<QString>(passwords.dequeue());
     }
 
+    bool warning(const QString &text, QObject *over = nullptr) override
+    {
+        warnings << text;
+        askedOver << over;
+        return answers.isEmpty() ? false : answers.dequeue();
+    }
+    std::optional<Login> login(const QString &text, QObject *over = nullptr) override
+    {
+        loginPrompts << text;
+        askedOver << over;
+        return logins.isEmpty() ? std::nullopt : std::optional<Login>(logins.dequeue());
+    }
+    void details(const QString &caption, const QString &heading, const QStringList &lines,
+                 QObject * = nullptr) override
+    {
+        detailBoxes << Details{caption, heading, lines};
+    }
+
     // Queued answers.
     QQueue<bool> answers;
     bool defaultAnswer = false;
@@ -53,6 +71,7 @@ public:
     QQueue<int> filterChoices; // index of the filter a save chooser reports as used
     QQueue<std::optional<QColor>> colors;
     QQueue<QString> passwords;
+    QQueue<Login> logins;
 
     // What was shown.
     QStringList questions;
@@ -63,6 +82,15 @@ public:
     QStringList proposals;       // the names save choosers proposed
     QList<QColor> initialColors; // what each colour chooser was preset with
     QStringList passwordPrompts;
+    QStringList warnings; // answered from answers, like questions, but No when it is empty
+    QStringList loginPrompts;
+    struct Details
+    {
+        QString caption;
+        QString heading;
+        QStringList lines;
+    };
+    QList<Details> detailBoxes;
 
 private:
     QString choose(const QString &caption)
