@@ -31,7 +31,6 @@ struct TGlobals
     qint32 ButtonEndColor = 0;
     qint32 ButtonTextColor = 0;
 
-    QString PendingUrl;
     QString PageTitle;
     QString HomePage;
     QString StartPage;
@@ -56,7 +55,6 @@ struct TGlobals
     QString CurrentList;
     bool ListsChanged = false;
     bool ListRunning = false;
-    bool ListNavigation = false;
     bool AutoCollect = false;
     std::array<QString, 10> ToAddresses; // addresses 1 to 10 at indexes 0 to 9
     QString MailMode;

@@ -206,7 +206,12 @@ TDialogForm *TQuillmere1::createDialog(DialogSlot slot)
     switch (slot) {
     case SetConfDialog: {
         auto *setConf = new TSetConf1(data_, ask_, this);
-        setConf->setAddressSource(CMBADDR);
+        setConf->setAddressDrag([this](const QObject *source) -> std::optional<QString> {
+            const auto *widget = qobject_cast<const QWidget *>(source);
+            if (!widget || (widget != CMBADDR && !CMBADDR->isAncestorOf(widget)))
+                return std::nullopt;
+            return CMBADDR->currentText();
+        });
         // A file that is not a picture leaves the view empty.
         connect(setConf, &TSetConf1::mainPictureRequested, this,
                 [this](const QString &path) { pictureView_->setPixmap(QPixmap(path)); });
@@ -229,11 +234,19 @@ TDialogForm *TQuillmere1::createDialog(DialogSlot slot)
     }
     case ListAddURLDialog: {
         auto *addPages = new TListAddURL1(data_, ask_, this);
-        addPages->setSidePanel(favoritesPage_->shellList(), listsPage_);
+        addPages->setFavoritesDrag([this](const QObject *source) -> std::optional<QStringList> {
+            TPTShellList *favorites = favoritesPage_->shellList();
+            if (source != favorites)
+                return std::nullopt;
+            return favorites->selectedPaths();
+        });
+        connect(addPages, &TListAddURL1::listChosen, listsPage_, &TListsPage::showList);
         return addPages;
     }
     case ListRunDialog: {
         auto *runner = new TListRun1(data_, ask_, this);
+        connect(runner, &TListRun1::listPageRequested, this,
+                [this](const QString &address) { openWindow(address)->setTag(9999); });
         // CloseListWindow: the first window in child order that the runner opened.
         connect(runner, &TListRun1::closeListWindowRequested, this, [this] {
             for (TChildWin1 *child : browserWindows()) {
@@ -761,7 +774,7 @@ bool TQuillmere1::runStartupSequence()
             .toString();
     g.NewWindowMode = true;
     g.ListsChanged = g.HistoryChanged = g.ListRunning = false;
-    g.ListNavigation = g.AutoCollect = g.HelpOpen = false;
+    g.AutoCollect = g.HelpOpen = false;
     g.CurrentUrl.clear();
     g.CurrentTitle.clear();
     g.SearchPage.clear();
@@ -953,9 +966,12 @@ void TQuillmere1::FormClose()
 
 void TQuillmere1::OpenPage(const QString &address)
 {
-    TGlobals &g = data_.globals();
-    g.PendingUrl = address;
-    if (!g.NewWindowMode) {
+    openWindow(address);
+}
+
+TChildWin1 *TQuillmere1::openWindow(const QString &address)
+{
+    if (!data_.globals().NewWindowMode) {
         if (TChildWin1 *active = activeBrowserWindow())
             active->close();
     }
@@ -965,12 +981,10 @@ void TQuillmere1::OpenPage(const QString &address)
     child->FormShow(address);
     setPictureViewVisible(false);
     child->setWindowTitle(cutForDisplay(address));
-    if (g.ListNavigation)
-        child->setTag(9999);
-    g.ListNavigation = false;
     child->show();
     mdiArea_->setActiveSubWindow(child);
     windowTabBar_->addWindow(child);
+    return child;
 }
 
 // Everything that listens to a browser window is connected here, once per window.

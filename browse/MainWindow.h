@@ -151,6 +151,8 @@ private:
     TDialogForm *createDialog(DialogSlot slot);
     void createMailDialogs();
     QAction *dialogAction(QMenu *menu, const QString &text, const QKeySequence &keys = {});
+    // OpenPage's window, for those who mark it.
+    TChildWin1 *openWindow(const QString &address);
     void connectWindow(TChildWin1 *child);
     void windowNavigated(TChildWin1 *child);
     void windowClosing(TChildWin1 *child);

@@ -7,9 +7,7 @@
 #include "app/ProgramData.h"
 #include "app/TypedAddress.h"
 #include "controls/ApplyScheme.h"
-#include "controls/ShellList.h"
 #include "lists/ListStore.h"
-#include "lists/ListsPage.h"
 #include "organiser/Shortcut.h"
 #include "ui_AddPagesDialog.h"
 
@@ -48,10 +46,9 @@ TListAddURL1::TListAddURL1(ProgramData &data, Ask &ask, QWidget *parent)
 
 TListAddURL1::~TListAddURL1() = default;
 
-void TListAddURL1::setSidePanel(TPTShellList *favorites, TListsPage *listsPage)
+void TListAddURL1::setFavoritesDrag(DragReader<QStringList> reader)
 {
-    favorites_ = favorites;
-    listsPage_ = listsPage;
+    favoritesDrag_ = std::move(reader);
 }
 
 void TListAddURL1::FormShow()
@@ -125,7 +122,7 @@ void TListAddURL1::ListView1Click()
 void TListAddURL1::chooseList(const QString &name)
 {
     chosenList_ = name;
-    showInPanel(name);
+    emit listChosen(name);
     ui_->ListBox1->clear();
     ui_->ListBox1->addItems(data_.lists().ListPages(name));
     boxChanged_ = false;
@@ -133,30 +130,18 @@ void TListAddURL1::chooseList(const QString &name)
            ui_->ListBox1->count());
 }
 
-void TListAddURL1::showInPanel(const QString &name)
-{
-    if (!listsPage_)
-        return;
-    const QModelIndex node =
-        data_.lists().indexAt(data_.lists().FindListNode(CaseFold::upper(name)));
-    if (!node.isValid())
-        return;
-    // Selecting is not a click on the panel: the current list stays what it was.
-    listsPage_->treeView()->setCurrentIndex(node);
-    listsPage_->label()->setText(node.data(Qt::DisplayRole).toString());
-}
-
 bool TListAddURL1::ListBox1DragOver(const QObject *source) const
 {
-    return source && source == favorites_.data();
+    return favoritesDrag_ && source && favoritesDrag_(source).has_value();
 }
 
 void TListAddURL1::ListBox1DragDrop(const QObject *source)
 {
-    if (!ListBox1DragOver(source))
+    const std::optional<QStringList> paths = favoritesDrag_ ? favoritesDrag_(source) : std::nullopt;
+    if (!paths)
         return;
     QStringList unreadable;
-    for (const QString &path : favorites_->selectedPaths()) {
+    for (const QString &path : *paths) {
         std::optional<QString> error;
         const QString address = ReadShortcutUrl(path, &error);
         if (error) {

@@ -2,14 +2,11 @@
 
 #include "shell/DialogForm.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <memory>
 
 class Ask;
 class ProgramData;
-class TListsPage;
-class TPTShellList;
 
 namespace Ui {
 class TListAddURL1;
@@ -24,9 +21,9 @@ public:
     TListAddURL1(ProgramData &data, Ask &ask, QWidget *parent = nullptr);
     ~TListAddURL1() override;
 
-    // The side panel's favorites list (the one place drops come from) and the Lists page that
-    // shows the chosen list.
-    void setSidePanel(TPTShellList *favorites, TListsPage *listsPage);
+    // Drops come from the side panel's favorites list alone: the reader gives the shortcut
+    // files selected there for a drag from it.
+    void setFavoritesDrag(DragReader<QStringList> reader);
 
     void InitColors();
     void LoadListChoices();
@@ -44,6 +41,10 @@ public:
     QString chosenList() const { return chosenList_; }
     bool boxChanged() const { return boxChanged_; }
 
+signals:
+    // The list chosen, for the Lists page to show (not to make it the current list).
+    void listChosen(const QString &name);
+
 protected:
     void FormShow() override;
     void done(int result) override;
@@ -51,7 +52,6 @@ protected:
 
 private:
     void chooseList(const QString &name);
-    void showInPanel(const QString &name);
     bool saveBox();
     bool listExists(const QString &name) const;
     bool inBox(const QString &address) const;
@@ -60,8 +60,7 @@ private:
     ProgramData &data_;
     Ask &ask_;
     std::unique_ptr<Ui::TListAddURL1> ui_;
-    QPointer<TPTShellList> favorites_;
-    QPointer<TListsPage> listsPage_;
+    DragReader<QStringList> favoritesDrag_;
     // Remembered by name: lists added or deleted elsewhere move the items of the view.
     QString chosenList_;
     bool boxChanged_ = false;

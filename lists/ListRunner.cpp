@@ -188,10 +188,9 @@ void TListRun1::endRun()
 
 void TListRun1::showNextPage()
 {
-    data_.globals().ListNavigation = true;
     if (!ui_->CHKNEWIN->isChecked())
         emit closeListWindowRequested();
-    ::OpenPage(ListBox1.at(PagePosition));
+    emit listPageRequested(ListBox1.at(PagePosition));
     ++PagePosition;
     qCInfo(lcLists, "Showing page %d of %d", PagePosition, int(ListBox1.size()));
     const int interval = chosenInterval();

@@ -48,6 +48,9 @@ public:
 signals:
     // CloseListWindow: the first browser window the runner opened is to be closed.
     void closeListWindowRequested();
+    // The next page of the list, to open in a window marked as the runner's, so that
+    // closeListWindowRequested finds it.
+    void listPageRequested(const QString &address);
 
 protected:
     void FormShow() override;

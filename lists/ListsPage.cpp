@@ -1,6 +1,7 @@
 #include "lists/ListsPage.h"
 
 #include "app/Ask.h"
+#include "app/CaseFold.h"
 #include "app/Navigation.h"
 #include "app/ProgramData.h"
 #include "controls/ApplyScheme.h"
@@ -135,6 +136,18 @@ void TListsPage::clearLabel()
 {
     Label2->clear();
     Label2->setToolTip({});
+}
+
+void TListsPage::showList(const QString &name)
+{
+    const QModelIndex node =
+        data_.lists().indexAt(data_.lists().FindListNode(CaseFold::upper(name)));
+    if (!node.isValid())
+        return;
+    // Selecting is not a click on the panel: the current list stays what it was.
+    TreeView3->setCurrentIndex(node);
+    Label2->setText(node.data(Qt::DisplayRole).toString());
+    Label2->setToolTip(Label2->text());
 }
 
 // The label keeps one height whatever it says: grown by a long name under a click, it would

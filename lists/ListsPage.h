@@ -28,6 +28,8 @@ public:
     // False when the file could not be written (the user has been told).
     bool SaveListDetails();
     void clearLabel();
+    // Selects the list named and shows it in the label, leaving the current list as it is.
+    void showList(const QString &name);
 
     QAbstractItemView *treeView() const;
     QLabel *label() const;

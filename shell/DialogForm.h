@@ -1,8 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+#include <optional>
 
 class QAbstractButton;
+
+// What a drag carries when it comes from the one control of another window a dialog takes drops
+// from, read by the window that owns that control; nothing for a drag from anywhere else.
+template <typename T> using DragReader = std::function<std::optional<T>(const QObject *source)>;
 
 // Base of the dialogs the main window creates once at start and keeps for the whole run. The
 // program opens them through openModeless() or openModal(), so FormShow runs only when the

@@ -68,9 +68,9 @@ TSetConf1::TSetConf1(ProgramData &data, Ask &ask, QWidget *parent)
 
 TSetConf1::~TSetConf1() = default;
 
-void TSetConf1::setAddressSource(QComboBox *box)
+void TSetConf1::setAddressDrag(DragReader<QString> reader)
 {
-    addressSource_ = box;
+    addressDrag_ = std::move(reader);
 }
 
 void TSetConf1::createEditMenu()
@@ -305,9 +305,7 @@ void TSetConf1::Paste1Click()
 
 bool TSetConf1::acceptsDragFrom(const QObject *source) const
 {
-    const auto *widget = qobject_cast<const QWidget *>(source);
-    return addressSource_ && widget &&
-           (widget == addressSource_ || addressSource_->isAncestorOf(widget));
+    return addressDrag_ && source && addressDrag_(source).has_value();
 }
 
 bool TSetConf1::textDragOver(QDropEvent *event) const
@@ -324,7 +322,7 @@ void TSetConf1::textDragDrop(QDropEvent *event)
 {
     if (!textDragOver(event))
         return;
-    ui->Text1->setText(addressSource_->currentText());
+    ui->Text1->setText(addressDrag_(event->source()).value_or(QString()));
     ui->Text1->setFocus();
 }
 

@@ -27,9 +27,9 @@ public:
     TSetConf1(ProgramData &data, Ask &ask, QWidget *parent = nullptr);
     ~TSetConf1() override;
 
-    // Drops onto the start page field are taken only from this box (the main window's address
-    // box), and what is taken is its text.
-    void setAddressSource(QComboBox *box);
+    // Drops onto the start page field are taken only from the main window's address box, and
+    // what is taken is its text: the reader gives it for a drag from there.
+    void setAddressDrag(DragReader<QString> reader);
     // Whether a drag from this control may drop onto the start page field.
     bool acceptsDragFrom(const QObject *source) const;
 
@@ -83,5 +83,5 @@ private:
     std::unique_ptr<Ui::TSetConf1> ui;
     std::array<TColorBox *, 21> colorBoxes_{};
     std::array<QLineEdit *, 10> toFields_{};
-    QPointer<QComboBox> addressSource_;
+    DragReader<QString> addressDrag_;
 };

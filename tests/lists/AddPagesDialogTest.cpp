@@ -80,7 +80,13 @@ void AddPagesDialogTest::init()
     QTRY_COMPARE(favorites_->model()->rowCount(favorites_->rootIndex()), 3);
     panel_ = std::make_unique<TListsPage>(*data_, ask_);
     dialog_ = std::make_unique<TListAddURL1>(*data_, ask_);
-    dialog_->setSidePanel(favorites_.get(), panel_.get());
+    // Wired as the frame wires it: drops from the favorites list, the chosen list on the panel.
+    dialog_->setFavoritesDrag([this](const QObject *source) -> std::optional<QStringList> {
+        if (source != favorites_.get())
+            return std::nullopt;
+        return favorites_->selectedPaths();
+    });
+    connect(dialog_.get(), &TListAddURL1::listChosen, panel_.get(), &TListsPage::showList);
 }
 
 void AddPagesDialogTest::cleanup()

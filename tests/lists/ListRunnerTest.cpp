@@ -78,6 +78,9 @@ void ListRunnerTest::init()
     nav_ = ShowNavigation();
     setNavigation(&nav_);
     runner_ = std::make_unique<TListRun1>(*data_, ask_);
+    // As the frame does, which also marks the window as the runner's.
+    connect(runner_.get(), &TListRun1::listPageRequested, this,
+            [this](const QString &address) { nav_.OpenPage(address); });
 }
 
 void ListRunnerTest::cleanup()
@@ -114,7 +117,6 @@ void ListRunnerTest::firstTickOpensFirstPageAndEndStops()
 
     runner_->Timer1Timer();
     QCOMPARE(nav_.opened, QStringList{kShort[0]});
-    QVERIFY(Globals.ListNavigation);
     QCOMPARE(runner_->progressText().left(13), QString("Page 1 of 3, "));
     runner_->Timer1Timer();
     runner_->Timer1Timer();
