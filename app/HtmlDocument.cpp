@@ -101,9 +101,9 @@ qsizetype skipAttributes(const QByteArray &html, qsizetype &pos)
 
 // Gumbo's memory comes from here and goes all at once with the document: freeing it node by
 // node (gumbo_destroy_output) recurses once per level of nesting. A parse takes some twenty
-// times its input in small pieces, so most of its time used to go on the kernel handing out
-// fresh pages; blocks grow to huge pages for the big documents, and pieces are packed at the
-// 8 bytes gumbo's structures need rather than malloc's 16.
+// times its input in small pieces, and handing out fresh pages one by one would be most of its
+// work for the kernel; so blocks grow to huge pages for the big documents, and pieces are
+// packed at the 8 bytes gumbo's structures need rather than malloc's 16.
 class THtmlDocument::Arena
 {
 public:

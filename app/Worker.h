@@ -19,7 +19,7 @@ void lowerThisThreadsPriority();
 
 // Work run between hold and release waits for release before it starts. The start-up reads
 // are held until the first page is in: on two cores, parsing a long history while the engine
-// starts put the first page 40 ms later, even at the lowest priority.
+// starts delays the first page, even at the lowest priority.
 void hold();
 void release();
 void start(std::function<void()> task);

@@ -15,7 +15,8 @@ const QString kProfileName = QStringLiteral("Quillmere");
 void moveOldBrowserStorage()
 {
     // The engine keeps its profile under the application's data folder, which the program's
-    // lower-case name makes the same folder as its own data; earlier versions had it beside.
+    // lower-case name makes the same folder as its own data; a folder of the capitalised name
+    // beside it holds what is to be moved there.
     const QString profile = QStringLiteral("/QtWebEngine/") + kProfileName;
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QString old = dataHome + QStringLiteral("/Quillmere");

@@ -107,7 +107,8 @@ TChildWin1::~TChildWin1()
 {
     // Taken down inside the frame, each tool button and the page's own view leave for no
     // parent, and for each Qt walks every widget of the frame to mend the focus chain: with
-    // 200 windows open the program took seconds to end. Out of the frame first, one walk does.
+    // hundreds of windows open the end would take seconds. Out of the frame first, one walk
+    // does.
     if (QWidget *content = widget()) {
         content->removeEventFilter(this);
         content->setParent(nullptr);

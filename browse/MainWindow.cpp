@@ -186,8 +186,8 @@ TDialogForm *TQuillmere1::dialog(DialogSlot slot)
     return dialogs_[slot];
 }
 
-// Each dialog is built the first time it is opened, not at start: together they held three
-// megabytes and thirty milliseconds of every start, and most runs open one or two of them. They
+// Each dialog is built the first time it is opened, not at start: together they are megabytes
+// of memory and a noticeable part of every start, and most runs open one or two of them. They
 // all read what they show from the program's data when they open, so nothing is missed.
 // The address book fills the mail window's To box, even while that window is hidden, so the
 // two are made together.
@@ -874,7 +874,7 @@ void TQuillmere1::applyWindowRect()
     setGeometry(onNearestScreen(wanted));
     normalRect_ = geometry();
     // The state is set after the normal rectangle, which is what un-maximising returns to,
-    // and once the start-up pages are open: asked for before, it was lost as they came in.
+    // and once the start-up pages are open: asked for before, it is lost as they come in.
     maximizeAtFirstPaint_ = rect.Maximized;
 }
 
@@ -941,7 +941,7 @@ void TQuillmere1::FormClose()
     MainWindowRect &rect = data_.windowRect();
     // Qt knows the normal rectangle only of a window it has seen resized or moved while
     // normal; one placed before it was shown and then maximised by the window manager has
-    // none, and an empty rectangle here used to cost the maximised state at the next start.
+    // none, and an empty rectangle here would cost the maximised state at the next start.
     const bool normal = !isMaximized() && !isFullScreen() && !isMinimized();
     QRect inner = normal ? geometry() : normalGeometry();
     if (!normal && (!inner.isValid() || inner.width() < 200 || inner.height() < 150))

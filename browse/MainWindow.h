@@ -68,7 +68,8 @@ public:
     TQuillmere1(ProgramData &data, Ask &ask, QWidget *parent = nullptr);
     ~TQuillmere1() override;
 
-    // Hidden by start-up step 17 and destroyed then.
+    // The splash stands while the window's first show builds the pages and reads the files; it
+    // is hidden and destroyed once that ends, however it ends, so it never hides a question.
     void setSplash(TLoadForm1 *splash) { splash_ = splash; }
 
     // Navigation services every subsystem calls.

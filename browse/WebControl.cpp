@@ -330,9 +330,9 @@ void TWebControl::noteChange(int change)
     if (changeTimer_.isActive())
         return;
     // The first change is reported at once; in a flood, one report per spell carries the
-    // latest title and address. A report for every change fed the window list, the captions,
-    // the tabs and the status bar more than the interface thread could take, and the
-    // changes waiting for it grew the program by 4 MB a second.
+    // latest title and address. A report for every change would feed the window list, the
+    // captions, the tabs and the status bar more than the interface thread can take, and the
+    // changes waiting for it would grow the program without bound.
     const bool flooding = sinceReport_.isValid() && sinceReport_.elapsed() < ChangeSpacingMs;
     changeTimer_.start(flooding ? ChangeSpacingMs : 0);
 }

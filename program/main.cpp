@@ -126,8 +126,8 @@ int main(int argc, char *argv[])
     session.finish();
     instance.release();
     // Everything of the user's is written now. Taking each page and its part of the engine
-    // down took 2.6 s with 200 windows, and the engine's own end as long again, past the
-    // signal's grace alarm at worst: the rest gets a bounded time, whatever is open.
+    // down takes seconds with hundreds of windows, and the engine's own end as long again, past
+    // the signal's grace alarm at worst: the rest gets a bounded time, whatever is open.
     endAfter(std::chrono::milliseconds(1500), result);
     Quillmere1 = nullptr;
     return result;

@@ -10,10 +10,10 @@ class QAbstractButton;
 // from, read by the window that owns that control; nothing for a drag from anywhere else.
 template <typename T> using DragReader = std::function<std::optional<T>(const QObject *source)>;
 
-// Base of the dialogs the main window creates once at start and keeps for the whole run. The
-// program opens them through openModeless() or openModal(), so FormShow runs only when the
-// program moves a dialog from hidden to shown, never when the desktop re-shows it (after
-// minimising), and typed fields survive a second click on its menu item.
+// Base of the dialogs the main window builds the first time each is opened and keeps for the
+// rest of the run. The program opens them through openModeless() or openModal(), so FormShow
+// runs only when the program moves a dialog from hidden to shown, never when the desktop
+// re-shows it (after minimising), and typed fields survive a second click on its menu item.
 class TDialogForm : public QDialog
 {
     Q_OBJECT
