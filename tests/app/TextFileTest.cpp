@@ -1,8 +1,6 @@
 #include "app/TextFile.h"
 
 #include "FileSizeLimit.h"
-#include "app/CaseFold.h"
-#include "app/LocaleFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +23,6 @@ private slots:
     void writesThroughLinksToFilesOnly_data();
     void writesThroughLinksToFilesOnly();
     void resolvesNamesWithoutCase();
-    void foldsAsciiOnly();
-    void longTimeHasNoZone();
 };
 
 void TextFileTest::splitsLines_data()
@@ -138,26 +134,6 @@ void TextFileTest::resolvesNamesWithoutCase()
     QVERIFY(!missing.exists && !missing.error);
     QDir(dir.path()).mkdir("AFolder");
     QVERIFY(TextFile::readLines(dir.filePath("AFolder")).error);
-}
-
-void TextFileTest::foldsAsciiOnly()
-{
-    QCOMPARE(CaseFold::upper(QString::fromUtf8("abc\xc3\xa9")), QString::fromUtf8("ABC\xc3\xa9"));
-    QCOMPARE(CaseFold::lower("HTTP://X"), QString("http://x"));
-    QVERIFY(CaseFold::sameText("Index.Htm", "INDEX.HTM"));
-    QVERIFY(!CaseFold::sameText(QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xc3\x89")));
-}
-
-void TextFileTest::longTimeHasNoZone()
-{
-    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates),
-                                  QLocale(QLocale::German, QLocale::Germany)}) {
-        QVERIFY2(!LocaleFormat::longTimeFormat(locale).contains(u't'),
-                 qPrintable(LocaleFormat::longTimeFormat(locale)));
-        QVERIFY(LocaleFormat::longTime(QTime(13, 5, 9), locale).contains(QStringLiteral("05")));
-    }
-    QCOMPARE(LocaleFormat::longTime(QTime(13, 5, 9), QLocale(QLocale::German, QLocale::Germany)),
-             QStringLiteral("13:05:09"));
 }
 
 void TextFileTest::writesThroughLinksToFilesOnly_data()

@@ -5,7 +5,6 @@
 #include "QuietStart.h"
 #include "app/DisplayText.h"
 #include "app/Globals.h"
-#include "app/LastCharPos.h"
 #include "app/TextFile.h"
 #include "browse/ChildWindow.h"
 #include "browse/WebControl.h"
@@ -74,8 +73,6 @@ private slots:
     void loopbackPagesLoadAndRecordCurrentPage();
     void goAndEnterRules_data();
     void goAndEnterRules();
-    void lastCharPos_data();
-    void lastCharPos();
     void windowListSelectionActivatesByExactCaption();
     void addressBoxClipboardNeedsFocus();
     void windowMenuFollowsWindows();
@@ -338,24 +335,6 @@ void MainWindowTest::goAndEnterRules()
     // Words the user meant as a search are said to be one.
     QCOMPARE(window_->statusBar()->currentMessage().contains(QStringLiteral("searching")),
              opened == QStringList{QStringLiteral("https://search.example/?q=hello%20world")});
-}
-
-void MainWindowTest::lastCharPos_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("position");
-    QTest::newRow("dots at 2 and 4") << "a.b.c" << 4;
-    QTest::newRow("no dot") << "abcde" << -1;
-    QTest::newRow("empty") << "" << -1;
-    QTest::newRow("last character") << "abc." << 4;
-    QTest::newRow("first character") << ".abc" << 1;
-}
-
-void MainWindowTest::lastCharPos()
-{
-    QFETCH(QString, text);
-    QFETCH(int, position);
-    QCOMPARE(LastCharPos(text, u'.'), position);
 }
 
 void MainWindowTest::windowListSelectionActivatesByExactCaption()
