@@ -14,7 +14,8 @@ const QString closedState = QStringLiteral("CLOSED");
 
 } // namespace
 
-SessionFile::SessionFile(const QString &appDir, QObject *parent) : QObject(parent), appDir_(appDir)
+SessionFile::SessionFile(const QString &appDir, QObject *parent)
+    : QObject(parent), appDir_(appDir), spacing_(this)
 {
     spacing_.setSingleShot(true);
     spacing_.setInterval(1000);

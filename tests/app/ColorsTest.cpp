@@ -1,5 +1,7 @@
 #include "app/Colors.h"
 
+#include "AsNobody.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -168,7 +170,10 @@ void ColorsTest::failedSaveReportsAndKeepsOldFile()
     const QString path = dir.filePath(Colors::FileName);
     writeFile(path, linesOf(distinct(21)));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const auto error = Colors::SaveColors(path, defaults());
+    const auto error = [&] {
+        const AsNobody nobody;
+        return Colors::SaveColors(path, defaults());
+    }();
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!error)

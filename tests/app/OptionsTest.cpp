@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "AsNobody.h"
 #include "app/Startup.h"
 #include "app/TextFile.h"
 
@@ -291,7 +292,10 @@ void OptionsTest::failedSaveKeepsOldFile()
     QVERIFY(!Options::SaveOptions(path, g, rect));
     QFile(dir.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
     g.StartPage = "second";
-    const auto error = Options::SaveOptions(path, g, rect);
+    const auto error = [&] {
+        const AsNobody nobody;
+        return Options::SaveOptions(path, g, rect);
+    }();
     QFile(dir.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!error)
         QSKIP("running as a user who may write anywhere");

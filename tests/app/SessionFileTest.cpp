@@ -1,11 +1,14 @@
 #include "app/SessionFile.h"
 
+#include "AsNobody.h"
+#include "Settled.h"
 #include "app/TextFile.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <sys/stat.h>
 
 // The open windows' addresses, kept while the program runs and offered again after a crash.
@@ -88,7 +91,7 @@ void SessionFileTest::orderlyCloseLeavesNothingToOffer()
     QCOMPARE(fileLines(session), QStringList{"CLOSED"});
     // Windows taken down with the frame change nothing any more.
     session.setAddresses({});
-    QTest::qWait(0);
+    QVERIFY(postedEventsDelivered());
     QCOMPARE(fileLines(session), QStringList{"CLOSED"});
     QVERIFY(SessionFile(dir.path()).lostAddresses().isEmpty());
 }
@@ -130,12 +133,18 @@ void SessionFileTest::failedWriteKeepsTheOldFileAndIsReportedOnce()
     QSignalSpy failures(&session, &SessionFile::writeFailed);
     session.setAddresses({"http://a/"});
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    if (QFile(dir.filePath("probe")).open(QIODevice::WriteOnly))
-        QSKIP("Running as a user who may write anywhere");
-    session.setAddresses({"http://b/"});
-    QTRY_COMPARE(failures.size(), 1);
-    QTest::qWait(100); // retried several times meanwhile, reported once
-    QCOMPARE(failures.size(), 1);
+    {
+        const AsNobody nobody;
+        if (QFile(dir.filePath("probe")).open(QIODevice::WriteOnly))
+            QSKIP("Running as a user who may write anywhere");
+        auto *spacing = session.findChild<QTimer *>();
+        QVERIFY(spacing);
+        QSignalSpy retries(spacing, &QTimer::timeout);
+        session.setAddresses({"http://b/"});
+        QTRY_COMPARE(failures.size(), 1);
+        QTRY_VERIFY(retries.size() >= 3);
+        QCOMPARE(failures.size(), 1);
+    }
     QCOMPARE(session.lostAddresses(), QStringList{"http://a/"});
     QVERIFY(
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));

@@ -1,5 +1,6 @@
 #include "app/TextFile.h"
 
+#include "AsNobody.h"
 #include "FileSizeLimit.h"
 
 #include <QDir>
@@ -98,7 +99,10 @@ void TextFileTest::failedWriteKeepsOldFile()
     const QString path = dir.filePath("keep.ini");
     QVERIFY(!TextFile::writeLines(path, {"old"}));
     QFile(dir.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-    const auto error = TextFile::writeLines(path, {"new"});
+    const auto error = [&] {
+        const AsNobody nobody;
+        return TextFile::writeLines(path, {"new"});
+    }();
     QFile(dir.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!error)
         QSKIP("running as a user who may write anywhere");

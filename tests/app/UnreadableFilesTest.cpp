@@ -1,3 +1,4 @@
+#include "AsNobody.h"
 #include "app/Globals.h"
 #include "app/ProgramData.h"
 #include "app/SessionFile.h"
@@ -166,26 +167,6 @@ struct Snapshot
         return exists == o.exists && same(self, o.self) && same(target, o.target) &&
                linkText == o.linkText && head == o.head;
     }
-};
-
-// Root reads any file whatever its permissions: for the read of an unreadable file, the test
-// becomes nobody.
-class AsNobody
-{
-public:
-    explicit AsNobody(bool wanted)
-    {
-        if (wanted && ::geteuid() == 0)
-            switched_ = ::seteuid(65534) == 0;
-    }
-    ~AsNobody()
-    {
-        if (switched_)
-            QVERIFY(::seteuid(0) == 0);
-    }
-
-private:
-    bool switched_ = false;
 };
 
 } // namespace
