@@ -1,5 +1,6 @@
 #include "app/ProgramData.h"
 
+#include "Settled.h"
 #include "app/Globals.h"
 #include "app/TextFile.h"
 #include "app/Worker.h"
@@ -196,7 +197,7 @@ private slots:
         data.beginLoadingHistory();
         // Both reads have ended and reported through the event loop by the time this is run.
         Worker::pool().waitForDone();
-        QTest::qWait(50);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(listsRead.count(), 0);
         QCOMPARE(historyRead.count(), 0);
         QCOMPARE(data.history().model()->rowCount(), 0);
@@ -210,7 +211,7 @@ private slots:
         QCOMPARE(data.lists().model()->item(0)->rowCount(), 1);
         // Released twice, nothing is filled or reported again.
         data.releaseTreeFilling();
-        QTest::qWait(20);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(historyRead.count(), 1);
         QCOMPARE(listsRead.count(), 1);
 
