@@ -1,4 +1,5 @@
 #include "FixtureServer.h"
+#include "PageSettled.h"
 #include "ProgramUnderTest.h"
 #include "QuietStart.h"
 #include "app/Globals.h"
@@ -227,17 +228,22 @@ void BrowsingTest::programNavigationReportsOnlyTheNewPage()
     FixtureServer server;
     server.setPage("/old", titledPage("Old Page"));
     server.setPage("/new", titledPage("New Page"));
+    server.setPage("/after", titledPage("After"));
     TChildWin1 *child = open(server.url("/old"));
     QSignalSpy completed(child, &TChildWin1::navigationCompleted);
     Globals.HomePage = server.url("/new");
     child->HomeBtnClick();
     QTRY_COMPARE_WITH_TIMEOUT(child->windowTitle(), QString("New Page"), kLoadTimeout);
-    QTest::qWait(300);
-    QCOMPARE(completed.size(), 1);
+    // A later page's report comes after any the new page would still make.
+    child->webControl()->Navigate(server.url("/after"));
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() &&
+                                 completed.last().value(1).toString() == server.url("/after"),
+                             kLoadTimeout);
+    QCOMPARE(completed.size(), 2);
     QCOMPARE(completed.first().value(0).toString(), QString("New Page"));
     QCOMPARE(completed.first().value(1).toString(), server.url("/new"));
-    QCOMPARE(historyEntries().size(), 2);
-    QVERIFY(historyEntries().last().startsWith("New Page - " + server.url("/new")));
+    QCOMPARE(historyEntries().size(), 3);
+    QVERIFY(historyEntries().value(1).startsWith("New Page - " + server.url("/new")));
 }
 
 void BrowsingTest::inPageAddressChangesAddNoHistory()
@@ -308,9 +314,13 @@ void BrowsingTest::standInPagesAreNotRemembered()
     window_->addressBox()->setEditText(QString());
     Globals.CurrentUrl.clear();
     window_->TGoBtnClick();
-    QTest::qWait(500);
     QCOMPARE(Globals.LastPage, fixture("alpha.htm"));
-    QCOMPARE(historyEntries().size(), 1);
+    // A page opened after it is recorded after anything the blank window would record.
+    Globals.NewWindowMode = true;
+    window_->OpenPage(fixture("beta.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(historyEntries().size(), 2, kLoadTimeout);
+    QVERIFY(historyEntries().value(0).startsWith("Alpha Page - "));
+    QVERIFY(historyEntries().value(1).startsWith("Beta Page - "));
     Q_UNUSED(page);
 }
 
@@ -340,7 +350,7 @@ void BrowsingTest::backgroundWindowMovingOnLeavesTheActivePage()
     behind->webControl()->Navigate(fixture("untitled.htm"));
     QTRY_COMPARE_WITH_TIMEOUT(behind->LocationURL(), fixture("untitled.htm"), kLoadTimeout);
     QTRY_COMPARE(behind->windowTitle(), behind->LocationName());
-    QTest::qWait(200);
+    QVERIFY(pageSettled(behind->webControl()));
     QCOMPARE(window_->statusPagePanel()->text().trimmed(),
              QStringLiteral("Beta Page - ") + fixture("beta.htm"));
     QCOMPARE(Globals.LastPage, fixture("beta.htm"));

@@ -2,6 +2,7 @@
 
 #include "ProgramUnderTest.h"
 #include "QuietStart.h"
+#include "Settled.h"
 #include "app/Globals.h"
 #include "app/TextFile.h"
 #include "browse/ChildWindow.h"
@@ -135,14 +136,18 @@ void DesktopSessionTest::reopeningDoesNotDoubleTheStartPages()
     ask_.answers.enqueue(true);
     session->run({});
     QCOMPARE(ask_.questions.size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(frame_->window.browserWindows().size(), 3, 20000);
-    QTest::qWait(200);
-    QStringList addresses;
-    for (TChildWin1 *child : frame_->window.browserWindows())
-        addresses << (child->LocationURL().isEmpty() ? child->windowTitle() : child->LocationURL());
-    addresses.sort();
-    QCOMPARE(addresses,
-             (QStringList{fixture("alpha.htm"), fixture("alpha.htm"), fixture("beta.htm")}));
+    const auto addresses = [this] {
+        QStringList shown;
+        for (TChildWin1 *child : frame_->window.browserWindows())
+            shown << (child->LocationURL().isEmpty() ? child->windowTitle() : child->LocationURL());
+        shown.sort();
+        return shown;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(
+        addresses(), (QStringList{fixture("alpha.htm"), fixture("alpha.htm"), fixture("beta.htm")}),
+        20000);
+    QVERIFY(postedEventsDelivered());
+    QCOMPARE(frame_->window.browserWindows().size(), 3);
 }
 
 void DesktopSessionTest::closedWindowsLeaveTheFileAndOrderlyCloseEndsIt()
@@ -161,7 +166,7 @@ void DesktopSessionTest::closedWindowsLeaveTheFileAndOrderlyCloseEndsIt()
 
     session->finish();
     frame_.reset(); // the remaining window goes down with the frame
-    QTest::qWait(0);
+    QVERIFY(postedEventsDelivered());
     QCOMPARE(sessionLines(), QStringList{"CLOSED"});
 }
 

@@ -1,6 +1,7 @@
 #include "browse/MainWindow.h"
 
 #include "FixtureServer.h"
+#include "PageSettled.h"
 #include "ProgramUnderTest.h"
 #include "QuietStart.h"
 #include "app/DisplayText.h"
@@ -169,7 +170,7 @@ void MainWindowTest::replaceModeWithoutWindowOpensOne()
 void MainWindowTest::pageWithFramesRegistersOnce()
 {
     TChildWin1 *child = open(fixture("frames.htm"));
-    QTest::qWait(500);
+    QVERIFY(pageSettled(child->webControl()));
     QCOMPARE(nodeTexts(*window_), QStringList{"Frames Page"});
     QCOMPARE(child->listIndex(), 0);
     QCOMPARE(child->windowTitle(), QString("Frames Page"));

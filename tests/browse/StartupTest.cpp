@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTabWidget>
@@ -168,9 +169,15 @@ void StartupTest::quietShutdownWritesOnlyOptions()
     TextFile::writeLines(dir.filePath("History.Ini"), {"*12/10/2026"});
     TextFile::writeLines(dir.filePath("WebPageList.INI"), {"News - daily"});
     TextFile::writeLines(dir.filePath("Colors.Ini"), {"1"});
+    // Dated an hour back, a file written at the close is later whatever the clock's grain.
+    const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite) &&
+                file.setFileTime(past, QFileDevice::FileModificationTime));
+    }
     auto program = start(dir.path());
     const QMap<QString, QDateTime> before = folderState(dir.path());
-    QTest::qWait(1100);
     program->window.close();
     const QMap<QString, QDateTime> after = folderState(dir.path());
     QCOMPARE(after.keys(), before.keys());

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWebEngineHistory>
 #include <QWebEngineView>
 
 // The help window on the shipped help pages: where it opens, the search panel, topics, its
@@ -48,6 +49,8 @@ private:
     void click(QWidget *widget);
     QString pageFile() const { return HelpWin1->WebBrowser1->url().fileName(); }
     void followLink(const QString &href);
+    QStringList pagesSoFar() const;
+    QStringList pagesAfterFollowing(const QString &href);
 
     QTemporaryDir dir_;
     TGlobals g_;
@@ -119,6 +122,26 @@ void HelpWindowTest::followLink(const QString &href)
     const QPoint at(point.value(0).toInt(), point.value(1).toInt());
     QWidget *surface = view->focusProxy();
     QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+}
+
+// The pages of the history up to the one shown.
+QStringList HelpWindowTest::pagesSoFar() const
+{
+    const QWebEngineHistory *history = HelpWin1->WebBrowser1->history();
+    QStringList files;
+    for (int i = 0; i <= history->currentItemIndex(); ++i)
+        files << history->itemAt(i).url().fileName();
+    return files;
+}
+
+// The positive event after something that must not change the page: a link is followed and its
+// page loads, so any navigation started before it has left its mark in the history by then.
+QStringList HelpWindowTest::pagesAfterFollowing(const QString &href)
+{
+    followLink(href);
+    if (!waitForPage(href))
+        return {};
+    return pagesSoFar();
 }
 
 void HelpWindowTest::storedBoundsOverTheLimits()
@@ -281,12 +304,13 @@ void HelpWindowTest::noTopicSelectedOpensNothing()
     QVERIFY(waitForPage(QStringLiteral("about_quillmere.htm")));
     click(window->TFindBtn);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window->Panel1->CMBINDEX));
+    const QStringList before = pagesSoFar();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("zz"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     window->ListBox1DblClick();
-    QTest::qWait(300);
-    QCOMPARE(pageFile(), QStringLiteral("about_quillmere.htm"));
     QCOMPARE(window->Panel1->ListBox1->currentRow(), -1);
+    QCOMPARE(pagesAfterFollowing(QStringLiteral("web_browser_window.htm")),
+             before + QStringList{QStringLiteral("web_browser_window.htm")});
 }
 
 void HelpWindowTest::showHelpTurnsAnOpenWindow()
@@ -308,15 +332,17 @@ void HelpWindowTest::showHelpTurnsAnOpenWindow()
     QVERIFY(THelpWin1::LastHelpPage().endsWith(QStringLiteral("/using_quillmere.htm")));
     other.activateWindow();
     QTRY_VERIFY(other.isActiveWindow());
+    const QStringList before = pagesSoFar();
+    QCOMPARE(before.last(), QStringLiteral("using_quillmere.htm"));
     window->activateWindow();
     QTRY_VERIFY(window->isActiveWindow());
-    QTest::qWait(300);
-    QCOMPARE(pageFile(), QStringLiteral("using_quillmere.htm"));
+    QCOMPARE(pagesAfterFollowing(QStringLiteral("web_browser_window.htm")),
+             before + QStringList{QStringLiteral("web_browser_window.htm")});
 
     click(window->TBackBtn);
-    QVERIFY(waitForPage(QStringLiteral("web_browser_window.htm")));
-    click(window->TfrwdBtn);
     QVERIFY(waitForPage(QStringLiteral("using_quillmere.htm")));
+    click(window->TfrwdBtn);
+    QVERIFY(waitForPage(QStringLiteral("web_browser_window.htm")));
     click(window->THomeBtn);
     QVERIFY(waitForPage(QStringLiteral("Index.Htm")));
 }
@@ -358,10 +384,11 @@ void HelpWindowTest::buttonsWithoutPictures()
     QVERIFY(!window->Panel1->isVisible());
     // At either end of the page history Back and Forward do nothing.
     QVERIFY(waitForPage(QStringLiteral("Index.Htm")));
+    QCOMPARE(pagesSoFar(), QStringList{QStringLiteral("Index.Htm")});
     click(window->TBackBtn);
     click(window->TfrwdBtn);
-    QTest::qWait(300);
-    QCOMPARE(pageFile(), QStringLiteral("Index.Htm"));
+    QCOMPARE(pagesAfterFollowing(QStringLiteral("web_browser_window.htm")),
+             (QStringList{QStringLiteral("Index.Htm"), QStringLiteral("web_browser_window.htm")}));
     for (QWidget *top : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<QMessageBox *>(top) || !top->isVisible());
 }

@@ -279,8 +279,10 @@ void MailSessionTest::cancelEndsAWaitAtOnce()
     auto c = client(appDir("cancel"), a, "anna-secret");
     c->session->setTimeout(60000);
     QSignalSpy failed(c->session.get(), &MailSession::signOnFailed);
+    QSignalSpy reached(&silent, &QTcpServer::newConnection);
     c->session->SignOn();
-    QTest::qWait(300);
+    // Cancelled once it waits on the network for the server's greeting.
+    QTRY_VERIFY_WITH_TIMEOUT(!reached.isEmpty(), 5000);
     QElapsedTimer clock;
     clock.start();
     c->session->Cancel();
@@ -307,8 +309,9 @@ void MailSessionTest::closingWhileWaitingDoesNotHang()
     a.incomingPort = silent.serverPort();
     auto c = client(appDir("closing"), a, "anna-secret");
     c->session->setTimeout(60000);
+    QSignalSpy reached(&silent, &QTcpServer::newConnection);
     c->session->SignOn();
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(!reached.isEmpty(), 5000);
     QVERIFY(c->session->isBusy());
     QElapsedTimer clock;
     clock.start();

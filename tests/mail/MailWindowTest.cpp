@@ -594,6 +594,7 @@ void MailWindowTest::faultsAreReportedWhileTheWindowRuns()
     QFETCH(QString, expected);
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QSignalSpy reached(&silent, &QTcpServer::newConnection);
     MailAccount a = account("anna");
     if (fault == "down") {
         QTcpServer probe;
@@ -630,7 +631,8 @@ void MailWindowTest::faultsAreReportedWhileTheWindowRuns()
         QVERIFY(cancel->isVisible());
     }
     if (fault == "cancel") {
-        QTest::qWait(300);
+        // Cancelled once the step waits on the network for the server's greeting.
+        QTRY_VERIFY_WITH_TIMEOUT(!reached.isEmpty(), 5000);
         click(cancel);
     }
     QVERIFY(waitIdle(*p, 15000));

@@ -1,5 +1,6 @@
 #include "shell/DialogForm.h"
 
+#include "Settled.h"
 #include "controls/GlowButton.h"
 
 #include <QApplication>
@@ -157,7 +158,9 @@ private slots:
         QTRY_VERIFY(target->hasFocus() || target->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QTRY_COMPARE(dialog.pressed, pressed);
-        QTest::qWait(200); // animateClick releases after 100 ms: no second press follows
+        // Both buttons up again and what the key queued delivered: no second press follows.
+        QTRY_VERIFY(!dialog.ok->isDown() && !dialog.cancel->isDown());
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(dialog.pressed, pressed);
         QVERIFY(dialog.isVisible());
     }
