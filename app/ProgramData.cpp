@@ -56,9 +56,8 @@ ProgramData::ProgramData(TGlobals &globals, const QString &appDir, QObject *pare
       buttons_(std::make_unique<TButtonStore>()), offline_(std::make_unique<TOfflineStore>()),
       addressBook_(std::make_unique<AddressBook>(appDir)),
       emailLog_(std::make_unique<EMailLog>(appDir)),
-      passwords_(std::make_unique<PasswordStore>(
-          qEnvironmentVariableIsEmpty("QUILLMERE_NO_SECRET_STORE"))),
-      mailSession_(std::make_unique<MailSession>(appDir, passwords_.get()))
+      passwords_(
+          std::make_unique<PasswordStore>(qEnvironmentVariableIsEmpty("QUILLMERE_NO_SECRET_STORE")))
 {
     globals_.AppDir = appDir;
     offline_->setFolder(webPagesDir());
@@ -71,8 +70,15 @@ ProgramData::ProgramData(TGlobals &globals, const QString &appDir, QObject *pare
 
 ProgramData::~ProgramData()
 {
-    // Reads still held would otherwise wait for a program data that is gone.
-    Worker::release();
+    // Reads still held are of no use to anyone now: started, they would hold up the exit.
+    Worker::dropHeld();
+}
+
+MailSession &ProgramData::mailSession()
+{
+    if (!mailSession_)
+        mailSession_ = std::make_unique<MailSession>(appDir_, passwords_.get());
+    return *mailSession_;
 }
 
 QString ProgramData::filePath(const QString &name) const

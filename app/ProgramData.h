@@ -49,8 +49,9 @@ public:
     // The mail password for the run (and the desktop's secret store unless
     // QUILLMERE_NO_SECRET_STORE is set, as tests do).
     PasswordStore &passwords() const { return *passwords_; }
-    // The connection to the user's mail account, kept on its own thread.
-    MailSession &mailSession() const { return *mailSession_; }
+    // The connection to the user's mail account, kept on its own thread: made, and the thread
+    // started, when the mail system is first used, not with the program.
+    MailSession &mailSession();
 
     // The main window's rectangle as Options.INI keeps it.
     MainWindowRect &windowRect() { return rect_; }

@@ -4,6 +4,7 @@
 #include "app/TextFile.h"
 #include "app/Worker.h"
 #include "lists/ListStore.h"
+#include "mail/MailSession.h"
 #include "organiser/HistoryStore.h"
 #include "organiser/OfflineStore.h"
 
@@ -26,6 +27,19 @@ class ProgramDataTest : public QObject
 
 private:
     QTemporaryDir dir_;
+
+    // The names of the process's threads, as the system shows them.
+    static QStringList threadNames()
+    {
+        QStringList names;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+            if (comm.open(QIODevice::ReadOnly))
+                names << QString::fromUtf8(comm.readAll().trimmed());
+        }
+        return names;
+    }
 
     static void write(const QString &path, const QByteArray &bytes)
     {
@@ -259,6 +273,69 @@ private slots:
         // processor; waiting for the idle class took minutes.
         QVERIFY2(elapsed < 15000, qPrintable(QString::number(elapsed)));
         data.releaseTreeFilling();
+    }
+
+    // The mail thread and the offline index's thread come with their first use, not with the
+    // program, and work when they come.
+    void threadsStartOnFirstUse()
+    {
+        QVERIFY(QDir(dir_.path()).mkdir("WebPages"));
+        write(dir_.filePath("WebPages/saved.htm"), "<title>S</title><p>lantern</p>");
+        {
+            ProgramData data(Globals, dir_.path());
+            QVERIFY(!data.prepareFolder());
+            data.loadOffline();
+            QVERIFY(!threadNames().contains("mail"));
+            QVERIFY(!threadNames().contains("offline index"));
+
+            TOfflineIndex &index = data.offline().index();
+            QSignalSpy refreshed(&index, &TOfflineIndex::refreshed);
+            QSignalSpy found(&index, &TOfflineIndex::found);
+            index.refresh();
+            QTRY_VERIFY(threadNames().contains("offline index"));
+            QTRY_VERIFY(!refreshed.isEmpty() && refreshed.last().at(1).toBool());
+            index.find("lantern");
+            QTRY_VERIFY(!found.isEmpty());
+            QCOMPARE(found.last().at(1).value<QList<TOfflineSearch::Hit>>().size(), 1);
+
+            MailSession &session = data.mailSession();
+            QCOMPARE(&data.mailSession(), &session);
+            QTRY_VERIFY(threadNames().contains("mail"));
+            QSignalSpy failed(&session, &MailSession::signOnFailed);
+            session.SignOn();
+            QCOMPARE(failed.size(), 1);
+        }
+        QTRY_VERIFY(!threadNames().contains("mail"));
+        QVERIFY(!threadNames().contains("offline index"));
+    }
+
+    // Reads still held when the program's data goes are dropped, not started: they would hold
+    // up the exit for nothing. Whoever still wanted a result computes it.
+    void heldWorkIsDroppedAtTheEnd()
+    {
+        std::atomic_int ran = 0;
+        auto slow = [&ran] {
+            ++ran;
+            QThread::msleep(300);
+            return 1;
+        };
+        Worker::hold();
+        Worker::Job<int> dropped = Worker::run(slow);
+        Worker::Job<int> wanted = Worker::run(slow);
+        Worker::dropHeld();
+        QVERIFY(Worker::pool().waitForDone(100));
+        QCOMPARE(ran.load(), 0);
+        QCOMPARE(wanted.result(), 1);
+        QCOMPARE(ran.load(), 1);
+        QVERIFY(!dropped.isFinished());
+
+        // A new hold after that holds again.
+        Worker::hold();
+        Worker::Job<int> later = Worker::run([] { return 2; });
+        QVERIFY(Worker::pool().waitForDone(100));
+        QVERIFY(!later.isFinished());
+        Worker::release();
+        QCOMPARE(later.future().result(), 2);
     }
 
     void savedPagesJoinTheOfflineNodes()
