@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/TextFile.h"
 #include "app/Worker.h"
+#include "buttons/ButtonStore.h"
 #include "lists/ListStore.h"
 #include "mail/MailSession.h"
 #include "organiser/HistoryStore.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <sched.h>
 #include <sys/stat.h>
 #include <thread>
@@ -153,10 +156,80 @@ private slots:
         QCOMPARE(history.count(), 1);
         QVERIFY(!Globals.HistoryChanged);
 
-        data.noteColorsChanged();
-        data.noteOptionsChanged();
-        QCOMPARE(colors.count(), 1);
-        QCOMPARE(settings.count(), 2);
+        // What changes nothing says nothing.
+        data.changeSettings([](TGlobals &g) { g.GridLines = g.GridLines; });
+        QCOMPARE(colors.count(), 0);
+        QCOMPARE(settings.count(), 0);
+    }
+
+    // Each store says itself that it changed, once for each change made through its calls,
+    // and the program's data passes it on; only the history's edits are left to be saved.
+    void storesAnnounceTheirChanges()
+    {
+        write(dir_.filePath("WebPageList.INI"), "News|@|Daily|@||@|\r\n");
+        write(dir_.filePath("WebButtons.Ini"), "1##http://b.example/\r\n");
+        ProgramData data(Globals, dir_.path());
+        data.addTodayNode();
+        Globals.CurrentList = "News";
+        Globals.CurrentUrl = "http://c.example/";
+        auto firstPage = [&data] {
+            const QAbstractItemModel &model = *data.history().model();
+            return model.index(0, 0, model.index(0, 0));
+        };
+        using Signal = void (ProgramData::*)();
+        struct Change
+        {
+            const char *what;
+            std::function<void()> make;
+            Signal signal;
+        };
+        const Signal lists = &ProgramData::listsChanged;
+        const Signal buttons = &ProgramData::buttonsChanged;
+        const Signal history = &ProgramData::historyChanged;
+        const std::vector<Change> changes{
+            {"list files read", [&] { QVERIFY(!data.loadLists()); }, lists},
+            {"pages replaced",
+             [&] { data.lists().ReplaceListPages("News", {"http://a.example/"}); }, lists},
+            {"page added", [&] { QVERIFY(data.lists().AddToCurrentList()); }, lists},
+            {"list removed", [&] { data.lists().removeNode(data.lists().model()->index(0, 0)); },
+             lists},
+            {"button file read", [&] { QVERIFY(!data.loadButtons()); }, buttons},
+            {"button assigned", [&] { data.buttons().AssignButton(2, "http://d.example/"); },
+             buttons},
+            {"buttons reset", [&] { data.buttons().ResetButtonBar(); }, buttons},
+            {"visit", [&] { data.RecordVisit("A", "http://a.example/"); }, history},
+            {"import",
+             [&] {
+                 const QDateTime when(QDate(2008, 3, 13), QTime(9, 0));
+                 QCOMPARE(data.history().AddVisits(
+                              {{"B", "http://b.example/", when}, {"C", "http://c.example/", when}}),
+                          2);
+             },
+             history},
+            {"page deleted", [&] { QVERIFY(data.history().Delete(firstPage())); }, history},
+            {"cleared", [&] { data.history().Clear(); }, history},
+            {"options",
+             [&] { data.changeSettings([](TGlobals &g) { g.GridLines = !g.GridLines; }); },
+             &ProgramData::optionsChanged},
+            {"colours", [&] { data.changeSettings([](TGlobals &g) { g.MainTextColor ^= 1; }); },
+             &ProgramData::colorsChanged},
+        };
+        const Signal all[] = {lists, buttons, history, &ProgramData::optionsChanged,
+                              &ProgramData::colorsChanged};
+        for (const Change &change : changes) {
+            std::vector<std::unique_ptr<QSignalSpy>> spies;
+            for (Signal signal : all)
+                spies.push_back(std::make_unique<QSignalSpy>(&data, signal));
+            QSignalSpy settings(&data, &ProgramData::settingsChanged);
+            Globals.HistoryChanged = false;
+            change.make();
+            for (size_t i = 0; i < spies.size(); ++i)
+                QVERIFY2(spies[i]->count() == (all[i] == change.signal ? 1 : 0), change.what);
+            const bool setting = change.signal == &ProgramData::optionsChanged ||
+                                 change.signal == &ProgramData::colorsChanged;
+            QVERIFY2(settings.count() == (setting ? 1 : 0), change.what);
+            QVERIFY2(Globals.HistoryChanged == (change.signal == history), change.what);
+        }
     }
 
     // The start-up reads end with one signal each; a save asked for before a read has ended
