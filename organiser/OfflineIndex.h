@@ -23,7 +23,6 @@ public:
     void refresh();
     // Searches what is indexed so far; the answer comes as found().
     void find(const QString &query);
-    bool isStarted() const { return thread_ != nullptr; }
 
 signals:
     // complete is false while files are still waiting to be read.

@@ -17,8 +17,7 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << dir_.filePath("libquillmere_mail.so")
-                                 << "No such file";
+        QTest::newRow("missing") << dir_.filePath("libquillmere_mail.so") << "No such file";
         QTest::newRow("stale") << QStringLiteral(STALE_MODULE)
                                << "was built for another version of Quillmere (interface 1,";
         QTest::newRow("unnumbered") << QStringLiteral(UNNUMBERED_MODULE)
