@@ -301,3 +301,42 @@ QByteArray THtmlDocument::bounded(const QByteArray &html)
     out += QByteArrayView(html).sliced(copied);
     return out;
 }
+
+QString THtmlDocument::visibleText(const QString &html, QString *title)
+{
+    const THtmlDocument document(html);
+    QByteArray text;
+    bool titleSeen = false;
+    const auto enter = [&](const GumboNode *node) {
+        switch (node->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            text += node->v.text.text;
+            return false;
+        case GUMBO_NODE_DOCUMENT:
+            return true;
+        case GUMBO_NODE_ELEMENT:
+            break;
+        default: // comments and templates are never shown
+            return false;
+        }
+        const GumboTag tag = node->v.element.tag;
+        if (tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE)
+            return false;
+        if (tag == GUMBO_TAG_TITLE && !titleSeen) {
+            titleSeen = true;
+            if (title)
+                *title = THtmlDocument::textOf(node).simplified();
+        }
+        if (!THtmlDocument::isInline(node))
+            text += ' ';
+        return true;
+    };
+    const auto leave = [&](const GumboNode *node) {
+        if (!THtmlDocument::isInline(node))
+            text += ' ';
+    };
+    document.walk(enter, leave);
+    return QString::fromUtf8(text);
+}

@@ -25,6 +25,8 @@ public:
 
     // The text of node and everything below it, entities decoded.
     static QString textOf(const GumboNode *node);
+    // What a reader of the page sees, one space between blocks, and its first title.
+    static QString visibleText(const QString &html, QString *title = nullptr);
     static bool isElement(const GumboNode *node, GumboTag tag);
     // The value of an attribute of an element node; empty when it has none.
     static QString attribute(const GumboNode *node, const char *name);

@@ -41,6 +41,14 @@ QString unreadHistory(const QString &error)
                                                         "until Quillmere ends, and not saved."));
 }
 
+std::array<qint32, Colors::FileOrder.size()> colorValues(const TGlobals &g)
+{
+    std::array<qint32, Colors::FileOrder.size()> values{};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = g.*Colors::FileOrder[i];
+    return values;
+}
+
 void releaseFreedMemory()
 {
 #ifdef __GLIBC__
@@ -56,12 +64,14 @@ ProgramData::ProgramData(TGlobals &globals, const QString &appDir, QObject *pare
       buttons_(std::make_unique<TButtonStore>()), offline_(std::make_unique<TOfflineStore>()),
       addressBook_(std::make_unique<AddressBook>(appDir)),
       emailLog_(std::make_unique<EMailLog>(appDir)),
-      passwords_(std::make_unique<PasswordStore>(
-          qEnvironmentVariableIsEmpty("QUILLMERE_NO_SECRET_STORE"))),
-      mailSession_(std::make_unique<MailSession>(appDir, passwords_.get()))
+      passwords_(
+          std::make_unique<PasswordStore>(qEnvironmentVariableIsEmpty("QUILLMERE_NO_SECRET_STORE")))
 {
     globals_.AppDir = appDir;
     offline_->setFolder(webPagesDir());
+    connect(lists_.get(), &TListStore::changed, this, &ProgramData::listsChanged);
+    connect(buttons_.get(), &TButtonStore::changed, this, &ProgramData::buttonsChanged);
+    connect(history_.get(), &THistoryStore::edited, this, &ProgramData::historyEdited);
     historySaveTimer_.setSingleShot(true);
     historySaveTimer_.setInterval(HistorySaveDelayMs);
     connect(&historySaveTimer_, &QTimer::timeout, this, &ProgramData::saveHistoryInBackground);
@@ -71,8 +81,15 @@ ProgramData::ProgramData(TGlobals &globals, const QString &appDir, QObject *pare
 
 ProgramData::~ProgramData()
 {
-    // Reads still held would otherwise wait for a program data that is gone.
-    Worker::release();
+    // Reads still held are of no use to anyone now: started, they would hold up the exit.
+    Worker::dropHeld();
+}
+
+MailSession &ProgramData::mailSession()
+{
+    if (!mailSession_)
+        mailSession_ = std::make_unique<MailSession>(appDir_, passwords_.get());
+    return *mailSession_;
 }
 
 QString ProgramData::filePath(const QString &name) const
@@ -171,7 +188,6 @@ std::optional<QString> ProgramData::loadLists()
     const auto error = lists_->LoadListsPanel();
     if (error)
         qCWarning(lcLists, "%s", qPrintable(*error));
-    emit listsChanged();
     return error;
 }
 
@@ -208,6 +224,13 @@ std::optional<QString> ProgramData::saveHistory()
     else if (version == historyVersion_)
         globals_.HistoryChanged = false;
     return error;
+}
+
+void ProgramData::historyEdited()
+{
+    globals_.HistoryChanged = true;
+    historyChangedNow();
+    emit historyChanged();
 }
 
 void ProgramData::historyChangedNow()
@@ -362,7 +385,6 @@ void ProgramData::finishListsLoad()
     listsReading_ = {};
     if (error)
         qCWarning(lcLists, "%s", qPrintable(*error));
-    emit listsChanged();
     emit listsLoaded(error.value_or(QString()));
 }
 
@@ -376,7 +398,6 @@ std::optional<QString> ProgramData::loadButtons()
     const auto error = buttons_->LoadButtonBar(appDir_);
     if (error)
         qCWarning(lcButtons, "%s", qPrintable(*error));
-    emit buttonsChanged();
     if (!error)
         return std::nullopt;
     return TextFile::unreadNotice(*error,
@@ -390,11 +411,7 @@ void ProgramData::loadOffline()
 
 void ProgramData::RecordVisit(const QString &title, const QString &address)
 {
-    if (!history_->RecordVisit(title, address))
-        return;
-    globals_.HistoryChanged = true;
-    historyChangedNow();
-    emit historyChanged();
+    history_->RecordVisit(title, address);
 }
 
 void ProgramData::addSavedPage(const QString &title)
@@ -402,31 +419,23 @@ void ProgramData::addSavedPage(const QString &title)
     offline_->AppendSavedNode(title);
 }
 
-void ProgramData::noteColorsChanged()
+void ProgramData::changeSettings(const std::function<void(TGlobals &)> &change)
+{
+    const QStringList options = Options::fileLines(globals_, rect_);
+    const std::array<qint32, Colors::FileOrder.size()> colors = colorValues(globals_);
+    change(globals_);
+    const bool optionsDiffer = Options::fileLines(globals_, rect_) != options;
+    const bool colorsDiffer = colorValues(globals_) != colors;
+    if (optionsDiffer)
+        emit optionsChanged();
+    if (colorsDiffer)
+        emit colorsChanged();
+    if (optionsDiffer || colorsDiffer)
+        emit settingsChanged();
+}
+
+void ProgramData::systemColorsChanged()
 {
     emit colorsChanged();
     emit settingsChanged();
-}
-
-void ProgramData::noteOptionsChanged()
-{
-    emit optionsChanged();
-    emit settingsChanged();
-}
-
-void ProgramData::noteListsChanged()
-{
-    emit listsChanged();
-}
-
-void ProgramData::noteButtonsChanged()
-{
-    emit buttonsChanged();
-}
-
-void ProgramData::noteHistoryChanged()
-{
-    if (globals_.HistoryChanged)
-        historyChangedNow();
-    emit historyChanged();
 }

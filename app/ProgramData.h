@@ -10,6 +10,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,8 +50,9 @@ public:
     // The mail password for the run (and the desktop's secret store unless
     // QUILLMERE_NO_SECRET_STORE is set, as tests do).
     PasswordStore &passwords() const { return *passwords_; }
-    // The connection to the user's mail account, kept on its own thread.
-    MailSession &mailSession() const { return *mailSession_; }
+    // The connection to the user's mail account, kept on its own thread: made, and the thread
+    // started, when the mail system is first used, not with the program.
+    MailSession &mailSession();
 
     // The main window's rectangle as Options.INI keeps it.
     MainWindowRect &windowRect() { return rect_; }
@@ -106,14 +108,14 @@ public:
     // A page saved into WebPages by a browser window.
     void addSavedPage(const QString &title);
 
-    // Whoever changes a store or the settings outside the routines above says so here.
-    void noteColorsChanged();
-    void noteOptionsChanged();
-    void noteListsChanged();
-    void noteButtonsChanged();
-    void noteHistoryChanged();
+    // Changes the options or colours in force; what did change is announced, once each.
+    void changeSettings(const std::function<void(TGlobals &)> &change);
+    // The desktop's palette changed: the scheme's system colours stand for other colours now.
+    void systemColorsChanged();
 
 signals:
+    // The stores announce their own changes, and these pass them on: whatever changes a store
+    // through its calls is heard, and nobody has to remember to say so.
     void colorsChanged();
     void optionsChanged();
     void listsChanged();
@@ -126,6 +128,7 @@ signals:
     void listsLoaded(const QString &error);
 
 private:
+    void historyEdited();
     void historyChangedNow();
     void saveHistoryInBackground();
     void historyWritten(quint64 version, const std::optional<QString> &error);

@@ -1,5 +1,6 @@
 #include "app/Worker.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <sched.h>
 #include <sys/resource.h>
@@ -41,6 +42,20 @@ Held &held()
     return h;
 }
 
+// At the end of the program the pool is waited for: work that has not begun by then is dropped,
+// so only what is under way can hold up the exit.
+void dropWaiting()
+{
+    dropHeld();
+    pool().clear();
+}
+
+void dropWaitingAtTheEnd()
+{
+    qAddPostRoutine(&dropWaiting);
+}
+Q_COREAPP_STARTUP_FUNCTION(dropWaitingAtTheEnd)
+
 } // namespace
 
 void hold()
@@ -59,6 +74,16 @@ void release()
     }
     for (auto &task : tasks)
         pool().start(std::move(task));
+}
+
+void dropHeld()
+{
+    std::vector<std::function<void()>> tasks;
+    {
+        const QMutexLocker lock(&held().mutex);
+        held().holding = false;
+        tasks.swap(held().tasks);
+    }
 }
 
 void start(std::function<void()> task)

@@ -22,6 +22,9 @@ void lowerThisThreadsPriority();
 // starts delays the first page, even at the lowest priority.
 void hold();
 void release();
+// Ends a hold, dropping the work it held instead of starting it: whoever still needs a result
+// computes it on the spot (Job::result).
+void dropHeld();
 void start(std::function<void()> task);
 
 // Work that whoever needs its result can take over while it still waits for its turn: held,

@@ -154,7 +154,7 @@ TQuillmere1::TQuillmere1(ProgramData &data, Ask &ask, QWidget *parent)
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TQuillmere1::FormClose);
     connect(&data_, &ProgramData::settingsChanged, this, &TQuillmere1::ApplyColors);
     // A new desktop palette changes what the scheme's system colours resolve to.
-    TSchemeFollower::follow(this, [this] { data_.noteColorsChanged(); });
+    TSchemeFollower::follow(this, [this] { data_.systemColorsChanged(); });
     createPageDrops();
 }
 

@@ -108,20 +108,35 @@ std::optional<QString> TButtonStore::LoadButtonBar(const QString &appDir)
 {
     for (int number = 1; number <= ButtonCount; ++number)
         item(number)->setData(QString(), AddressRole);
-    ResetButtonBar();
+    disableAll();
     const FileRead file = readButtonFile(appDir);
     for (const Line &line : file.lines)
-        AssignButton(line.number, line.address);
+        assign(line.number, line.address);
+    emit changed();
     return file.error;
 }
 
 void TButtonStore::ResetButtonBar()
 {
+    disableAll();
+    emit changed();
+}
+
+void TButtonStore::AssignButton(int number, const QString &address)
+{
+    if (!item(number))
+        return;
+    assign(number, address);
+    emit changed();
+}
+
+void TButtonStore::disableAll()
+{
     for (int number = 1; number <= ButtonCount; ++number)
         item(number)->setEnabled(false);
 }
 
-void TButtonStore::AssignButton(int number, const QString &address)
+void TButtonStore::assign(int number, const QString &address)
 {
     QStandardItem *row = item(number);
     if (!row)

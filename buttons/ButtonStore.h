@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
@@ -7,8 +8,9 @@
 
 // The 34 web-site button assignments read from WebButtons.Ini: one model row per button, the
 // working copy the button bar shows.
-class TButtonStore
+class TButtonStore : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr int ButtonCount = 34;
     // The address a button opens; ToolTipRole holds the hint, which outlives a reset.
@@ -58,7 +60,14 @@ public:
     // Numbers outside 1..34 are ignored; an empty address still enables the button.
     void AssignButton(int number, const QString &address);
 
+signals:
+    // The assignments changed: read from the file, reset or assigned.
+    void changed();
+
 private:
+    void disableAll();
+    void assign(int number, const QString &address);
+
     QStandardItem *item(int number) const;
 
     QStandardItemModel model_;

@@ -208,7 +208,6 @@ bool TListAddURL1::saveBox()
         return false;
     }
     data_.lists().ReplaceListPages(chosenList_, entries());
-    data_.noteListsChanged();
     boxChanged_ = false;
     return true;
 }

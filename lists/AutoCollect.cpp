@@ -145,7 +145,6 @@ bool TListAuto1::StoreCollected()
         return false;
     }
     lists.ReplaceListPages(chosenList_, ListBox1);
-    data_.noteListsChanged();
     return true;
 }
 

@@ -119,6 +119,7 @@ std::optional<QString> TListStore::applyFiles(const Files &files)
         detailReadError_ = files.details.error;
     }
     readDetailFile(files.details.lines);
+    emit changed();
 
     if (errors.isEmpty())
         return std::nullopt;
@@ -309,6 +310,7 @@ void TListStore::ReplaceListPages(const QString &name, const QStringList &addres
     if (!pages.isEmpty())
         list->appendRows(pages);
     globals_.ListsChanged = true;
+    emit changed();
 }
 
 std::optional<QString> TListStore::SaveListDetails() const
@@ -349,6 +351,7 @@ bool TListStore::AddToCurrentList()
         return false;
     model_.item(row)->appendRow(newPage(globals_.CurrentUrl, ListPicture, ListPicture));
     globals_.ListsChanged = true;
+    emit changed();
     return true;
 }
 
@@ -358,6 +361,7 @@ void TListStore::removeNode(const QModelIndex &index)
         return;
     model_.removeRow(index.row(), index.parent());
     globals_.ListsChanged = true;
+    emit changed();
 }
 
 QString TListStore::clickedListName(const QModelIndex &index) const

@@ -8,14 +8,16 @@
 #include <QIcon>
 #include <QImage>
 #include <QList>
+#include <QObject>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <optional>
 
 // All web page lists: the two-level tree that is the working copy of WebPageList.INI and
 // WebPageListDtl.INI, the pictures the lists show, and the operations every list dialog uses.
-class TListStore
+class TListStore : public QObject
 {
+    Q_OBJECT
 public:
     enum Role {
         NameRole = Qt::UserRole + 1, // list nodes: the fields of their TLstRec
@@ -89,6 +91,11 @@ public:
     // A list icon file read the way the Lists page shows it (a relative path means the program
     // folder); a null image when the file is missing, unreadable or not a .bmp or .ico.
     static QImage loadIconPicture(const QString &fileName, const QString &appDir);
+
+signals:
+    // The lists or their pages changed: read from the files, or changed through the calls
+    // above.
+    void changed();
 
 private:
     int listRow(const QString &upperName) const;

@@ -120,8 +120,7 @@ QString TListsPage::firstNodeText() const
 void TListsPage::AddToCurrentList()
 {
     emit showRequested();
-    if (data_.lists().AddToCurrentList())
-        data_.noteListsChanged();
+    data_.lists().AddToCurrentList();
 }
 
 bool TListsPage::SaveListDetails()
@@ -229,7 +228,6 @@ void TListsPage::TreeView3KeyDown(int key)
     if (!ask_.question(question))
         return;
     data_.lists().removeNode(node);
-    data_.noteListsChanged();
 }
 
 bool TListsPage::eventFilter(QObject *watched, QEvent *event)

@@ -182,12 +182,11 @@ bool TMailAcct1::saveFromAddress()
     if (typed == g.FromAddress.trimmed())
         return true;
     const QString before = g.FromAddress;
-    g.FromAddress = typed;
+    data_.changeSettings([&typed](TGlobals &changed) { changed.FromAddress = typed; });
     if (const auto error = data_.saveOptions()) {
-        g.FromAddress = before;
+        data_.changeSettings([&before](TGlobals &changed) { changed.FromAddress = before; });
         ask_.error(QStringLiteral("Your EMail address could not be saved.\n") + *error);
         return false;
     }
-    data_.noteOptionsChanged();
     return true;
 }

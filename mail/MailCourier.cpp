@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/Logging.h"
 #include "app/ProgramData.h"
+#include "app/WorkerThread.h"
 #include "mail/EMailLog.h"
 #include "mail/MailAccount.h"
 #include "mail/MailMessages.h"
@@ -13,32 +14,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QPromise>
-#include <QThreadPool>
 
 namespace {
 
 const QString Cancelled = QStringLiteral("Cancelled.");
-
-// Runs work on the thread pool and hands its result to done on owner's thread; nothing is
-// handed over once owner is gone.
-template <typename Result>
-void runOffThread(QObject *owner, std::function<Result()> work, std::function<void(Result)> done)
-{
-    auto promise = std::make_shared<QPromise<Result>>();
-    auto *watcher = new QFutureWatcher<Result>(owner);
-    QObject::connect(watcher, &QFutureWatcher<Result>::finished, owner, [watcher, done] {
-        done(watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
-        promise->start();
-        promise->addResult(work());
-        promise->finish();
-    });
-}
 
 QString countText(int count)
 {
@@ -67,6 +46,21 @@ MailCourier::MailCourier(ProgramData &data, QObject *parent)
 }
 
 MailCourier::~MailCourier() = default;
+
+// Archives are made and unpacked on a thread of the courier's own, one after the other; done
+// gets the result on the courier's thread. The thread ends with the courier: an unpacking is
+// stopped, and work still queued is dropped.
+template <typename Result>
+void MailCourier::runOffThread(std::function<Result()> work, std::function<void(Result)> done)
+{
+    if (!files_)
+        files_ =
+            std::make_unique<WorkerThread>(new QObject, QStringLiteral("mail files"),
+                                           QThread::InheritPriority, [this] { stopUnpacking(); });
+    files_->post([this, work = std::move(work), done = std::move(done)] {
+        QMetaObject::invokeMethod(this, [done, result = work()] { done(result); });
+    });
+}
 
 // ---- requests
 
@@ -362,7 +356,6 @@ void MailCourier::unpack(const QString &zipPath, const QString &folder)
     stopUnpacking();
     unpackStop_ = std::make_shared<std::atomic<bool>>(false);
     runOffThread<ZipExtractor::Result>(
-        this,
         [zipPath, folder, stop = unpackStop_] {
             return ZipExtractor({}, stop).extract(zipPath, folder);
         },
@@ -428,7 +421,7 @@ void MailCourier::startSending()
     const quint64 generation = ++generation_;
     begin(Step::Zip, QStringLiteral("Making the Zip File %1...").arg(zipPath));
     runOffThread<std::optional<QString>>(
-        this, [files = letter_.files, zipPath] { return ZipMaker::MakeZipFile(files, zipPath); },
+        [files = letter_.files, zipPath] { return ZipMaker::MakeZipFile(files, zipPath); },
         [this, generation, zipPath](const std::optional<QString> &error) {
             if (generation != generation_)
                 return;

@@ -6,15 +6,18 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 class MailMessages;
 class ProgramData;
+class WorkerThread;
 
 // Carries out what the user asks of the mail system: receive the mailbox, show a message (its
 // archive unpacked), send a letter to each recipient (its files zipped), reply, delete. Each
-// request runs as a chain of steps on the mail thread and the thread pool, announced by signal;
-// every chain ends in idle, well or not. It signs on when a step needs the server and asks for
-// the account by a signal when it is incomplete: it never opens a window itself.
+// request runs as a chain of steps on the mail thread and the courier's archive thread, announced
+// by signal; every chain ends in idle, well or not. It signs on when a step needs the server and
+// asks for the account by a signal when it is incomplete: it never opens a window itself.
 class MailCourier : public QObject
 {
     Q_OBJECT
@@ -113,6 +116,8 @@ private:
     void afterDownload();
     void unpack(const QString &zipPath, const QString &folder);
     void stopUnpacking();
+    template <typename Result>
+    void runOffThread(std::function<Result()> work, std::function<void(Result)> done);
 
     void startSending();
     void sendNext();
@@ -138,4 +143,6 @@ private:
     QString extractionFolder_;
     // Stops the unpacking that runs, when one does.
     ZipExtractor::StopFlag unpackStop_;
+    // Last, so that it ends first: its work may still report to the members above.
+    std::unique_ptr<WorkerThread> files_;
 };

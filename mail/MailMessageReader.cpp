@@ -1,10 +1,10 @@
 #include "mail/MailMessageReader.h"
 
+#include "app/HtmlDocument.h"
 #include "app/TextFile.h"
 #include "mail/HtmlMailText.h"
 #include "mail/MessageShape.h"
 #include "mail/SafeFileName.h"
-#include "organiser/OfflineSearch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -150,7 +150,7 @@ void addBody(const vmime::attachment &attachment, QString &text)
     if (typeName(attachment.getType()) == u"text/html") {
         if (!text.trimmed().isEmpty())
             return;
-        body = TOfflineSearch::htmlText(body);
+        body = THtmlDocument::visibleText(body);
     }
     if (!text.isEmpty() && !text.endsWith(u'\n'))
         text += u'\n';

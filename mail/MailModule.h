@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QLoggingCategory;
 class QObject;
 
 // One connection to the account's servers, used on the mail thread only. Each step either
@@ -65,12 +66,25 @@ public:
     virtual void deleteSecret(const QString &service, const QString &key, QObject *owner) const = 0;
 
     // The module, loaded on the first call from any thread; nullptr when it cannot be, and then
-    // every later call says why in loadError.
+    // every later call says why in loadError. QUILLMERE_MAIL_MODULE names another file to load.
     static const MailModule *get();
     static QString loadError();
+    // Logs once per consequence, to category, what is lost while the module cannot be loaded
+    // and why: for callers that go on without it.
+    static void warnUnloaded(const QLoggingCategory &category, const char *consequence);
+
+    struct Loaded
+    {
+        const MailModule *module = nullptr;
+        QString error;
+    };
+    // Loads file now: its interface number is compared before anything in it is called.
+    static Loaded load(const QString &file);
 };
 
-// The one symbol the module exports.
+// The two symbols the module exports: the number of the interface it was built with
+// (MailModuleInterface.h), and the module.
 extern "C" {
+using MailModuleInterfaceEntry = quint64 (*)();
 using MailModuleEntry = const MailModule *(*)();
 }

@@ -1,6 +1,7 @@
 // The entry of the mail module: everything on vmime, libzip and the secret store, reached by the
 // program through MailModule alone.
 #include "mail/MailModule.h"
+#include "mail/MailModuleInterface.h"
 #include "mail/MailServerConnection.h"
 #include "mail/ZipReader.h"
 #include "mail/ZipWriter.h"
@@ -76,6 +77,11 @@ private:
 };
 
 } // namespace
+
+extern "C" Q_DECL_EXPORT quint64 quillmereMailModuleInterface()
+{
+    return MailModuleInterface;
+}
 
 extern "C" Q_DECL_EXPORT const MailModule *quillmereMailModule()
 {

@@ -1,5 +1,6 @@
 #include "mail/MailSession.h"
 
+#include "app/WorkerThread.h"
 #include "mail/MailWorker.h"
 #include "mail/PasswordStore.h"
 #include "mail/SafeFileName.h"
@@ -16,11 +17,10 @@ MailSession::MailSession(const QString &appDir, PasswordStore *passwords, QObjec
     qRegisterMetaType<MailOutgoing>();
     qRegisterMetaType<MailOperation>();
     worker_ = new MailWorker(control_, [this](const QString &q) { return askOnUiThread(q); });
-    worker_->moveToThread(&thread_);
-    // Deleted on its own thread, where its connections were made, as the thread ends.
-    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
-    thread_.setObjectName(QStringLiteral("mail"));
-    thread_.start();
+    // Whatever the worker waits on gives up at once, so the thread ends without delay.
+    thread_ =
+        std::make_unique<WorkerThread>(worker_, QStringLiteral("mail"), QThread::InheritPriority,
+                                       [control = control_] { ++control->cancelEpoch; });
     connect(passwords_, &PasswordStore::passwordReady, this, &MailSession::passwordReady);
     connect(passwords_, &PasswordStore::passwordUnavailable, this,
             &MailSession::passwordUnavailable);
@@ -30,13 +30,7 @@ MailSession::MailSession(const QString &appDir, PasswordStore *passwords, QObjec
     connect(worker_, &MailWorker::stepFinished, this, &MailSession::stepFinished);
 }
 
-MailSession::~MailSession()
-{
-    // Whatever the worker waits on gives up at once, so the thread ends without delay.
-    ++control_->cancelEpoch;
-    thread_.quit();
-    thread_.wait();
-}
+MailSession::~MailSession() = default;
 
 void MailSession::setTimeout(int milliseconds)
 {

@@ -4,12 +4,12 @@
 #include "mail/MailTypes.h"
 
 #include <QObject>
-#include <QThread>
 #include <functional>
 #include <memory>
 
 class MailWorker;
 class PasswordStore;
+class WorkerThread;
 
 // The session control of the mail system: signs on to the account of MailAccount.Ini with the
 // password from the PasswordStore and keeps the connection on the mail thread. Nothing here
@@ -73,8 +73,8 @@ private:
     QString appDir_;
     PasswordStore *passwords_;
     std::shared_ptr<MailControl> control_;
-    QThread thread_;
     MailWorker *worker_ = nullptr;
+    std::unique_ptr<WorkerThread> thread_;
     CertificateQuestion certificateQuestion_;
     MailAccount account_;
     QString awaitedPasswordKey_;

@@ -1,10 +1,12 @@
 #include "mail/PasswordStore.h"
 
+#include "app/Logging.h"
 #include "mail/MailModule.h"
 
 namespace {
 
 const QString Service = QStringLiteral("Quillmere Mail");
+const char Unkept[] = "Mail passwords are asked for and kept for this run only:";
 
 } // namespace
 
@@ -25,6 +27,7 @@ void PasswordStore::request(const QString &accountKey)
     }
     const MailModule *module = MailModule::get();
     if (!module) {
+        MailModule::warnUnloaded(lcMail(), Unkept);
         askUser(accountKey);
         return;
     }
@@ -58,6 +61,8 @@ void PasswordStore::accept(const QString &accountKey)
     // Without a secret store the password simply stays in memory for the run.
     if (const MailModule *module = MailModule::get())
         module->writeSecret(Service, accountKey, kept_.value(accountKey), this);
+    else
+        MailModule::warnUnloaded(lcMail(), Unkept);
 }
 
 void PasswordStore::reject(const QString &accountKey)
@@ -68,4 +73,6 @@ void PasswordStore::reject(const QString &accountKey)
         return;
     if (const MailModule *module = MailModule::get())
         module->deleteSecret(Service, accountKey, this);
+    else
+        MailModule::warnUnloaded(lcMail(), Unkept);
 }

@@ -8,8 +8,8 @@ namespace {
 
 std::atomic<bool> programEnding{false};
 
-// The thread pool is waited for when the application object goes, after its post routines: an
-// unpacking must have stopped by then, or the program would stay, windowless, until it ended.
+// An unpacking still running when the application object goes stops: the threads are waited
+// for, and the program would otherwise stay, windowless, until it ended.
 void stopWhenTheProgramEnds()
 {
     qAddPostRoutine(&ZipExtractor::stopAll);

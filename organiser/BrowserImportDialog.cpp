@@ -148,10 +148,6 @@ void TBrowserImport1::finished()
     }
     // The visits are added here, on the interface thread that owns the history.
     const int visits = data_.history().AddVisits(outcome.read.data.visits);
-    if (visits > 0) {
-        data_.globals().HistoryChanged = true;
-        data_.noteHistoryChanged();
-    }
     QString text = QStringLiteral("%1 bookmark(s) and %2 history entries were imported.")
                        .arg(outcome.links)
                        .arg(visits);

@@ -133,8 +133,6 @@ void THistoryPage::THistClrBtnClick()
     if (!ask_.question(question))
         return;
     data_.history().Clear();
-    data_.globals().HistoryChanged = true;
-    data_.noteHistoryChanged();
 }
 
 void THistoryPage::TreeView5Click()
@@ -167,10 +165,8 @@ void THistoryPage::TreeView5KeyDown(const QKeyEvent *event)
         return;
     const QString question = QStringLiteral("Do You want to Delete the Web Page from History - ") +
                              node.data().toString() + QStringLiteral(" ?");
-    if (!ask_.question(question) || !data_.history().Delete(node))
-        return;
-    data_.globals().HistoryChanged = true;
-    data_.noteHistoryChanged();
+    if (ask_.question(question))
+        data_.history().Delete(node);
 }
 
 bool THistoryPage::eventFilter(QObject *watched, QEvent *event)

@@ -343,9 +343,13 @@ bool THistoryStore::RecordVisit(const QString &title, const QString &address)
     // the interface thread for the read and the whole fill.
     if (loading_) {
         visitsDuringLoad_.append({title, address});
+        emit edited();
         return true;
     }
-    return addVisit(title, address);
+    if (!addVisit(title, address))
+        return false;
+    emit edited();
+    return true;
 }
 
 int THistoryStore::AddVisits(const QList<Visit> &visits)
@@ -374,6 +378,8 @@ int THistoryStore::AddVisits(const QList<Visit> &visits)
         model_.appendPage(row, text);
         ++added;
     }
+    if (added > 0)
+        emit edited();
     return added;
 }
 
@@ -395,14 +401,17 @@ void THistoryStore::Clear()
     finishLoad();
     model_.removeRows(0, model_.rowCount());
     AddTodayNode();
+    emit edited();
 }
 
 bool THistoryStore::Delete(const QModelIndex &index)
 {
     finishLoad();
-    if (!index.isValid() || index.model() != &model_)
+    if (!index.isValid() || index.model() != &model_ ||
+        !model_.removeRow(index.row(), index.parent()))
         return false;
-    return model_.removeRow(index.row(), index.parent());
+    emit edited();
+    return true;
 }
 
 QString THistoryStore::OpenAddress(const QString &nodeText)

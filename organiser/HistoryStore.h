@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QLocale>
+#include <QObject>
 #include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
@@ -15,8 +16,9 @@
 
 // The browsing history by day: History.Ini and its working copy, a tree of date nodes, each
 // holding the pages visited that day, oldest first.
-class THistoryStore
+class THistoryStore : public QObject
 {
+    Q_OBJECT
 public:
     static inline const QString FileName = QStringLiteral("History.Ini");
     static inline const QString DateMarker = QStringLiteral("## ");
@@ -86,6 +88,10 @@ public:
     static QString OpenAddress(const QString &nodeText);
     // Position of a node among all nodes in display order (0 = first), -1 when invalid.
     int flatPosition(const QModelIndex &index) const;
+
+signals:
+    // A visit, an import, a clear or a delete changed the pages (a load is no edit).
+    void edited();
 
 private:
     struct Nodes;

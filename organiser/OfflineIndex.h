@@ -3,13 +3,14 @@
 #include "organiser/OfflineSearch.h"
 
 #include <QObject>
-#include <QThread>
+#include <memory>
 
 class TOfflineIndexWorker;
+class WorkerThread;
 
 // The word index of the saved pages, read and searched on a worker thread of its own: asking
 // returns at once and the answer comes as a signal, so a huge or hostile saved page never
-// holds up the window.
+// holds up the window. The thread is started by the first question, not with the program.
 class TOfflineIndex : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,9 @@ signals:
     void refreshed(bool changed, bool complete);
 
 private:
-    QThread thread_;
+    TOfflineIndexWorker &worker();
+
+    QString folder_;
     TOfflineIndexWorker *worker_ = nullptr;
+    std::unique_ptr<WorkerThread> thread_;
 };

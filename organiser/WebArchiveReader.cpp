@@ -1,8 +1,8 @@
 #include "organiser/WebArchiveReader.h"
 
+#include "app/HtmlDocument.h"
 #include "app/TextFile.h"
 #include "organiser/HtmlCharset.h"
-#include "organiser/OfflineSearch.h"
 
 #include <QByteArrayList>
 #include <optional>
@@ -119,7 +119,7 @@ void collect(const vmime::bodyPart &part, int depth, QString &text, QString *tit
         return;
     const QString content = partText(decoded(*body->getContents()), part, html);
     QString partTitle;
-    text += html ? TOfflineSearch::htmlText(content, &partTitle) : content;
+    text += html ? THtmlDocument::visibleText(content, &partTitle) : content;
     text += QLatin1Char('\n');
     if (title && title->isEmpty())
         *title = partTitle;
@@ -141,7 +141,7 @@ QString subject(const vmime::message &message)
 QString text(const QByteArray &bytes, QString *title)
 {
     if (multipartHeaders(bytes) > MaxMultipartHeaders)
-        return TOfflineSearch::htmlText(TextFile::decode(bytes), title);
+        return THtmlDocument::visibleText(TextFile::decode(bytes), title);
     QString out;
     try {
         vmime::message message;

@@ -210,11 +210,11 @@ void TSetConf1::SetOptions()
 
 void TSetConf1::OKBtn1Click()
 {
-    SetTextColors();
-    SetOptions();
     // The Favorites grid lines follow the options; every window re-colours itself.
-    data_.noteOptionsChanged();
-    data_.noteColorsChanged();
+    data_.changeSettings([this](TGlobals &) {
+        SetTextColors();
+        SetOptions();
+    });
     if (const auto error = data_.saveColors())
         ask_.error(
             QStringLiteral("The colours are in use but could not be saved.\n%1").arg(*error));
@@ -266,7 +266,7 @@ void TSetConf1::Text3DblClick()
     if (chosen.isEmpty())
         return;
     // Taken at once: the picture stands even when the dialog is cancelled.
-    data_.globals().MainPicture = chosen;
+    data_.changeSettings([&chosen](TGlobals &g) { g.MainPicture = chosen; });
     ui->Text3->setText(chosen);
 }
 

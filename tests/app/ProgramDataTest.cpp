@@ -4,7 +4,9 @@
 #include "app/Globals.h"
 #include "app/TextFile.h"
 #include "app/Worker.h"
+#include "buttons/ButtonStore.h"
 #include "lists/ListStore.h"
+#include "mail/MailSession.h"
 #include "organiser/HistoryStore.h"
 #include "organiser/OfflineStore.h"
 
@@ -15,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <sched.h>
 #include <sys/stat.h>
 #include <thread>
@@ -27,6 +31,19 @@ class ProgramDataTest : public QObject
 
 private:
     QTemporaryDir dir_;
+
+    // The names of the process's threads, as the system shows them.
+    static QStringList threadNames()
+    {
+        QStringList names;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+            if (comm.open(QIODevice::ReadOnly))
+                names << QString::fromUtf8(comm.readAll().trimmed());
+        }
+        return names;
+    }
 
     static void write(const QString &path, const QByteArray &bytes)
     {
@@ -140,10 +157,80 @@ private slots:
         QCOMPARE(history.count(), 1);
         QVERIFY(!Globals.HistoryChanged);
 
-        data.noteColorsChanged();
-        data.noteOptionsChanged();
-        QCOMPARE(colors.count(), 1);
-        QCOMPARE(settings.count(), 2);
+        // What changes nothing says nothing.
+        data.changeSettings([](TGlobals &g) { g.GridLines = g.GridLines; });
+        QCOMPARE(colors.count(), 0);
+        QCOMPARE(settings.count(), 0);
+    }
+
+    // Each store says itself that it changed, once for each change made through its calls,
+    // and the program's data passes it on; only the history's edits are left to be saved.
+    void storesAnnounceTheirChanges()
+    {
+        write(dir_.filePath("WebPageList.INI"), "News|@|Daily|@||@|\r\n");
+        write(dir_.filePath("WebButtons.Ini"), "1##http://b.example/\r\n");
+        ProgramData data(Globals, dir_.path());
+        data.addTodayNode();
+        Globals.CurrentList = "News";
+        Globals.CurrentUrl = "http://c.example/";
+        auto firstPage = [&data] {
+            const QAbstractItemModel &model = *data.history().model();
+            return model.index(0, 0, model.index(0, 0));
+        };
+        using Signal = void (ProgramData::*)();
+        struct Change
+        {
+            const char *what;
+            std::function<void()> make;
+            Signal signal;
+        };
+        const Signal lists = &ProgramData::listsChanged;
+        const Signal buttons = &ProgramData::buttonsChanged;
+        const Signal history = &ProgramData::historyChanged;
+        const std::vector<Change> changes{
+            {"list files read", [&] { QVERIFY(!data.loadLists()); }, lists},
+            {"pages replaced",
+             [&] { data.lists().ReplaceListPages("News", {"http://a.example/"}); }, lists},
+            {"page added", [&] { QVERIFY(data.lists().AddToCurrentList()); }, lists},
+            {"list removed", [&] { data.lists().removeNode(data.lists().model()->index(0, 0)); },
+             lists},
+            {"button file read", [&] { QVERIFY(!data.loadButtons()); }, buttons},
+            {"button assigned", [&] { data.buttons().AssignButton(2, "http://d.example/"); },
+             buttons},
+            {"buttons reset", [&] { data.buttons().ResetButtonBar(); }, buttons},
+            {"visit", [&] { data.RecordVisit("A", "http://a.example/"); }, history},
+            {"import",
+             [&] {
+                 const QDateTime when(QDate(2008, 3, 13), QTime(9, 0));
+                 QCOMPARE(data.history().AddVisits(
+                              {{"B", "http://b.example/", when}, {"C", "http://c.example/", when}}),
+                          2);
+             },
+             history},
+            {"page deleted", [&] { QVERIFY(data.history().Delete(firstPage())); }, history},
+            {"cleared", [&] { data.history().Clear(); }, history},
+            {"options",
+             [&] { data.changeSettings([](TGlobals &g) { g.GridLines = !g.GridLines; }); },
+             &ProgramData::optionsChanged},
+            {"colours", [&] { data.changeSettings([](TGlobals &g) { g.MainTextColor ^= 1; }); },
+             &ProgramData::colorsChanged},
+        };
+        const Signal all[] = {lists, buttons, history, &ProgramData::optionsChanged,
+                              &ProgramData::colorsChanged};
+        for (const Change &change : changes) {
+            std::vector<std::unique_ptr<QSignalSpy>> spies;
+            for (Signal signal : all)
+                spies.push_back(std::make_unique<QSignalSpy>(&data, signal));
+            QSignalSpy settings(&data, &ProgramData::settingsChanged);
+            Globals.HistoryChanged = false;
+            change.make();
+            for (size_t i = 0; i < spies.size(); ++i)
+                QVERIFY2(spies[i]->count() == (all[i] == change.signal ? 1 : 0), change.what);
+            const bool setting = change.signal == &ProgramData::optionsChanged ||
+                                 change.signal == &ProgramData::colorsChanged;
+            QVERIFY2(settings.count() == (setting ? 1 : 0), change.what);
+            QVERIFY2(Globals.HistoryChanged == (change.signal == history), change.what);
+        }
     }
 
     // The start-up reads end with one signal each; a save asked for before a read has ended
@@ -260,6 +347,69 @@ private slots:
         // processor; waiting for the idle class took minutes.
         QVERIFY2(elapsed < 15000, qPrintable(QString::number(elapsed)));
         data.releaseTreeFilling();
+    }
+
+    // The mail thread and the offline index's thread come with their first use, not with the
+    // program, and work when they come.
+    void threadsStartOnFirstUse()
+    {
+        QVERIFY(QDir(dir_.path()).mkdir("WebPages"));
+        write(dir_.filePath("WebPages/saved.htm"), "<title>S</title><p>lantern</p>");
+        {
+            ProgramData data(Globals, dir_.path());
+            QVERIFY(!data.prepareFolder());
+            data.loadOffline();
+            QVERIFY(!threadNames().contains("mail"));
+            QVERIFY(!threadNames().contains("offline index"));
+
+            TOfflineIndex &index = data.offline().index();
+            QSignalSpy refreshed(&index, &TOfflineIndex::refreshed);
+            QSignalSpy found(&index, &TOfflineIndex::found);
+            index.refresh();
+            QTRY_VERIFY(threadNames().contains("offline index"));
+            QTRY_VERIFY(!refreshed.isEmpty() && refreshed.last().at(1).toBool());
+            index.find("lantern");
+            QTRY_VERIFY(!found.isEmpty());
+            QCOMPARE(found.last().at(1).value<QList<TOfflineSearch::Hit>>().size(), 1);
+
+            MailSession &session = data.mailSession();
+            QCOMPARE(&data.mailSession(), &session);
+            QTRY_VERIFY(threadNames().contains("mail"));
+            QSignalSpy failed(&session, &MailSession::signOnFailed);
+            session.SignOn();
+            QCOMPARE(failed.size(), 1);
+        }
+        QTRY_VERIFY(!threadNames().contains("mail"));
+        QVERIFY(!threadNames().contains("offline index"));
+    }
+
+    // Reads still held when the program's data goes are dropped, not started: they would hold
+    // up the exit for nothing. Whoever still wanted a result computes it.
+    void heldWorkIsDroppedAtTheEnd()
+    {
+        std::atomic_int ran = 0;
+        auto slow = [&ran] {
+            ++ran;
+            QThread::msleep(300);
+            return 1;
+        };
+        Worker::hold();
+        Worker::Job<int> dropped = Worker::run(slow);
+        Worker::Job<int> wanted = Worker::run(slow);
+        Worker::dropHeld();
+        QVERIFY(Worker::pool().waitForDone(100));
+        QCOMPARE(ran.load(), 0);
+        QCOMPARE(wanted.result(), 1);
+        QCOMPARE(ran.load(), 1);
+        QVERIFY(!dropped.isFinished());
+
+        // A new hold after that holds again.
+        Worker::hold();
+        Worker::Job<int> later = Worker::run([] { return 2; });
+        QVERIFY(Worker::pool().waitForDone(100));
+        QVERIFY(!later.isFinished());
+        Worker::release();
+        QCOMPARE(later.future().result(), 2);
     }
 
     void savedPagesJoinTheOfflineNodes()

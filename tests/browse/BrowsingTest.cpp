@@ -537,8 +537,7 @@ void BrowsingTest::mainToolBarShowsEveryControlWhole()
 {
     QFETCH(int, width);
     QFETCH(bool, bold);
-    program_->data.globals().BoldText = bold;
-    program_->data.noteColorsChanged();
+    program_->data.changeSettings([bold](TGlobals &g) { g.BoldText = bold; });
     window_->resize(width, 780);
     QTRY_COMPARE(window_->width(), width);
     QToolBar *bar = window_->mainToolBar();

@@ -217,8 +217,7 @@ void SchemeWindowsTest::startupAppliesEveryRow()
 void SchemeWindowsTest::boldOnAndOff()
 {
     for (bool bold : {false, true, false}) {
-        Globals.BoldText = bold;
-        program_->data.noteColorsChanged();
+        program_->data.changeSettings([bold](TGlobals &g) { g.BoldText = bold; });
         QCOMPARE(window_->font().bold(), bold);
         for (QWidget *list : lists())
             QVERIFY2(list->font().bold() == bold, list->metaObject()->className());
@@ -242,9 +241,10 @@ void SchemeWindowsTest::openBrowserWindowsTakeNewSchemeAtOnce()
     // The settings dialog's OK: new colours, and every open window takes them at once.
     QList<QColor> reversed = Loud;
     std::reverse(reversed.begin(), reversed.end());
-    setScheme(Globals, reversed);
-    Globals.BoldText = false;
-    program_->data.noteColorsChanged();
+    program_->data.changeSettings([&reversed](TGlobals &g) {
+        setScheme(g, reversed);
+        g.BoldText = false;
+    });
     for (TGlowButton *button : first->toolButtons())
         verifyButton(button, Globals);
     QCOMPARE(first->palette().color(QPalette::Window), rgb(Globals.MainBackColor));

@@ -110,7 +110,7 @@ private slots:
         writeButtons("1##https://one.example/\r\n");
         TButtonBar bar(*data_);
         bar.LoadButtonBar();
-        data_->noteColorsChanged();
+        bar.applyColors();
         bar.resize(bar.width(), 1000);
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));

@@ -189,9 +189,10 @@ void QuickTipsTest::colours()
     QVERIFY(next->font().bold());
 
     // New colours from the settings dialog reach the open window at once.
-    g_.ListBackColor = 0xFFFFFF;
-    g_.BoldText = false;
-    data_->noteColorsChanged();
+    data_->changeSettings([](TGlobals &g) {
+        g.ListBackColor = 0xFFFFFF;
+        g.BoldText = false;
+    });
     QCOMPARE(memoEdit->palette().color(QPalette::Base), QColor(Qt::white));
     QVERIFY(!next->font().bold());
 }

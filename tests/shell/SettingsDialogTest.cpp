@@ -182,7 +182,8 @@ void SettingsDialogTest::systemReferencesSurviveOk()
     QVERIFY(QFileInfo(f.colorsPath()).lastModified() > old.addSecs(60));
     QCOMPARE(f.globals.MainBackColor, SystemWindow);
     QCOMPARE(f.globals.MainTextColor, SystemWindowText);
-    QVERIFY(settings.count() >= 1);
+    // Nothing changed, so no window has anything to apply again.
+    QCOMPARE(settings.count(), 0);
     QVERIFY(f.ask.errors.isEmpty());
 }
 
