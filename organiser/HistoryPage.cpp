@@ -19,11 +19,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace {
-// Long enough to let a word be typed, short enough to feel immediate.
-constexpr int TypingPauseMs = 200;
-} // namespace
-
 THistoryPage::THistoryPage(ProgramData &data, Ask &ask, QWidget *parent)
     : QWidget(parent), data_(data), ask_(ask)
 {
@@ -42,9 +37,11 @@ THistoryPage::THistoryPage(ProgramData &data, Ask &ask, QWidget *parent)
     filter_->setPlaceholderText(QStringLiteral("Find in History"));
     filter_->setClearButtonEnabled(true);
 
+    // The filter follows each key once the keys already waiting are taken: keys typed faster
+    // than the tree follows make one search, not one each.
     filterTimer_ = new QTimer(this);
     filterTimer_->setSingleShot(true);
-    filterTimer_->setInterval(TypingPauseMs);
+    filterTimer_->setInterval(0);
 
     proxy_ = new THistoryFilter(this);
     proxy_->setSourceModel(data_.history().model());

@@ -84,7 +84,7 @@ private:
 
     void select(const QModelIndex &sourceIndex)
     {
-        auto *proxy = static_cast<QSortFilterProxyModel *>(view());
+        auto *proxy = static_cast<QAbstractProxyModel *>(view());
         page_->treeView()->setCurrentIndex(proxy->mapFromSource(sourceIndex));
     }
 
