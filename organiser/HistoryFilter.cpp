@@ -19,16 +19,36 @@ char lowered(char c)
     return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
 }
 
-// Where the first byte of the words, in either case, next stands at or after `from`.
-class FirstByte
+// How often a byte stands in the pages' texts, roughly, per thousand: the words are looked for
+// by their rarest byte. A letter counts its two cases.
+int frequency(char c)
+{
+    static constexpr char letters[] = "etaoinsrhdlcumwfpgybvkjxqz";
+    static constexpr int often[] = {100, 75, 70, 65, 60, 60, 55, 55, 40, 35, 35, 30, 25,
+                                    25,  20, 20, 18, 18, 15, 13, 9,  7,  2,  2,  1,  1};
+    if (c >= 'a' && c <= 'z')
+        return often[std::strchr(letters, c) - letters];
+    if (c == ' ')
+        return 150;
+    if (c == '/' || c == '.')
+        return 40;
+    if (c == '-' || c == ':' || (c >= '0' && c <= '9'))
+        return 20;
+    return 5;
+}
+
+// Where one byte of the words, in either case, next stands.
+class Anchor
 {
 public:
-    FirstByte(QByteArrayView text, char folded) : text_(text)
+    Anchor(QByteArrayView text, char folded) : text_(text)
     {
         variants_[0] = folded;
         variants_[1] = folded >= 'a' && folded <= 'z' ? char(folded - ('a' - 'A')) : folded;
     }
 
+    // The first place from `from` to `last` that holds it; -1 when none does. Each case's next
+    // place is kept, so a search that goes on from the last hit reads the text once.
     qsizetype next(qsizetype from, qsizetype last)
     {
         qsizetype best = -1;
@@ -52,16 +72,19 @@ private:
 };
 
 // The first place at or after `from` where the folded ASCII words stand in text, the ASCII
-// letters compared without case; -1 when nowhere.
-qsizetype findAscii(QByteArrayView text, qsizetype from, QByteArrayView words, FirstByte &first)
+// letters compared without case; -1 when nowhere. The anchor looks for the words' byte at
+// `pivot`.
+qsizetype findAscii(QByteArrayView text, qsizetype from, QByteArrayView words, qsizetype pivot,
+                    Anchor &anchor)
 {
-    const qsizetype last = text.size() - words.size();
-    for (qsizetype at = first.next(from, last); at >= 0; at = first.next(at + 1, last)) {
-        qsizetype i = 1;
-        while (i < words.size() && lowered(text[at + i]) == words[i])
+    const qsizetype last = text.size() - words.size() + pivot;
+    for (qsizetype at = anchor.next(from + pivot, last); at >= 0; at = anchor.next(at + 1, last)) {
+        const char *start = text.data() + at - pivot;
+        qsizetype i = 0;
+        while (i < words.size() && lowered(start[i]) == words[i])
             ++i;
         if (i == words.size())
-            return at;
+            return at - pivot;
     }
     return -1;
 }
@@ -71,8 +94,13 @@ qsizetype findAscii(QByteArrayView text, qsizetype from, QByteArrayView words, F
 THistoryFilter::Matcher::Matcher(const QString &words)
     : folded_(words.toCaseFolded()), matcher_(words, Qt::CaseInsensitive)
 {
-    if (isAscii(QByteArrayView(folded_.toUtf8())))
-        ascii_ = folded_.toUtf8();
+    if (!isAscii(QByteArrayView(folded_.toUtf8())))
+        return;
+    ascii_ = folded_.toUtf8();
+    for (qsizetype i = 1; i < ascii_.size(); ++i) {
+        if (frequency(ascii_[i]) < frequency(ascii_[pivot_]))
+            pivot_ = i;
+    }
 }
 
 // The test the page's own text decides: case folded as Unicode folds it.
@@ -89,10 +117,15 @@ bool THistoryFilter::Matcher::matches(QByteArrayView page) const
     // plain ASCII page is settled by comparing bytes.
     if (!isAscii(page))
         return exact(page);
+    return holdsAscii(page);
+}
+
+bool THistoryFilter::Matcher::holdsAscii(QByteArrayView page) const
+{
     if (ascii_.isEmpty())
         return false;
-    FirstByte first(page, ascii_[0]);
-    return findAscii(page, 0, ascii_, first) >= 0;
+    Anchor anchor(page, ascii_[pivot_]);
+    return findAscii(page, 0, ascii_, pivot_, anchor) >= 0;
 }
 
 std::vector<quint32> THistoryFilter::Matcher::pagesOf(const Day &day) const
@@ -108,11 +141,11 @@ std::vector<quint32> THistoryFilter::Matcher::pagesOf(const Day &day) const
     // The whole day at once: from each place the words stand to the page that holds them,
     // then on from that page's end.
     const QByteArrayView bytes(day.bytes);
-    FirstByte first(bytes, ascii_[0]);
+    Anchor anchor(bytes, ascii_[pivot_]);
     int page = 0;
     qsizetype from = 0;
     while (page < day.pageCount()) {
-        const qsizetype at = findAscii(bytes, from, ascii_, first);
+        const qsizetype at = findAscii(bytes, from, ascii_, pivot_, anchor);
         if (at < 0)
             break;
         while (day.ends[page] <= quint32(at))
@@ -131,7 +164,8 @@ std::vector<quint32> THistoryFilter::Matcher::narrow(const Day &day,
 {
     std::vector<quint32> kept;
     for (const quint32 page : pages) {
-        if (matches(day.page(int(page))))
+        const QByteArrayView text = day.page(int(page));
+        if (day.ascii ? holdsAscii(text) : matches(text))
             kept.push_back(page);
     }
     return kept;
@@ -156,8 +190,7 @@ void THistoryFilter::setSourceModel(QAbstractItemModel *source)
                 &THistoryFilter::sourceRowsInserted);
         connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                 &THistoryFilter::sourceRowsAboutToBeRemoved);
-        connect(source, &QAbstractItemModel::rowsRemoved, this,
-                &THistoryFilter::sourceRowsRemoved);
+        connect(source, &QAbstractItemModel::rowsRemoved, this, &THistoryFilter::sourceRowsRemoved);
         if (filtered_)
             shown_ = search(matcher_);
     }
@@ -219,10 +252,9 @@ const THistoryModel::Day *THistoryFilter::dayAt(int proxyRow) const
 
 size_t THistoryFilter::shownBefore(int sourceRow) const
 {
-    return size_t(std::partition_point(shown_.begin(), shown_.end(),
-                                       [sourceRow](const Shown &shown) {
-                                           return shown.day->row < sourceRow;
-                                       }) -
+    return size_t(std::partition_point(
+                      shown_.begin(), shown_.end(),
+                      [sourceRow](const Shown &shown) { return shown.day->row < sourceRow; }) -
                   shown_.begin());
 }
 
@@ -445,8 +477,7 @@ void THistoryFilter::pagesAboutToBeRemoved(const Day &day, int first, int last)
         endRemoveRows();
         return;
     }
-    beginRemoveRows(createIndex(dayRow, 0), int(from - pages.begin()),
-                    int(to - pages.begin()) - 1);
+    beginRemoveRows(createIndex(dayRow, 0), int(from - pages.begin()), int(to - pages.begin()) - 1);
     pages.erase(from, to);
     endRemoveRows();
 }

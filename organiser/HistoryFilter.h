@@ -49,9 +49,12 @@ public:
 
     private:
         bool exact(QByteArrayView page) const;
+        // For a page all in ASCII.
+        bool holdsAscii(QByteArrayView page) const;
 
         QString folded_;
-        QByteArray ascii_; // the folded words when they are plain ASCII, else empty
+        QByteArray ascii_;    // the folded words when they are plain ASCII, else empty
+        qsizetype pivot_ = 0; // the rarest of them, looked for first
         QStringMatcher matcher_;
     };
 

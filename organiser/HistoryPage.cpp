@@ -19,6 +19,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+namespace {
+constexpr int OpenPagesMost = 5000;
+} // namespace
+
 THistoryPage::THistoryPage(ProgramData &data, Ask &ask, QWidget *parent)
     : QWidget(parent), data_(data), ask_(ask)
 {
@@ -187,14 +191,21 @@ void THistoryPage::applyFilter()
         openDays_ = expandedDays();
     applyingFilter_ = true;
     proxy_->setWords(words);
-    // Matches sit under their days, so every day still shown opens; without words the days
+    // Matches sit under their days, so the days still shown open; without words the days
     // the user had open before searching open again. The view lays the rows out once, later.
     if (words.isEmpty()) {
         for (const QPersistentModelIndex &day : std::as_const(openDays_))
             TreeView5->expand(proxy_->mapFromSource(day));
     } else {
-        for (int row = 0; row < proxy_->rowCount(); ++row)
-            TreeView5->expand(proxy_->index(row, 0));
+        // An open day lays out every page it shows, and a word in most pages of a long history
+        // would open a million: days open from the top until a few thousand pages show, the
+        // rest stay one click away.
+        int shown = 0;
+        for (int row = 0; row < proxy_->rowCount() && shown < OpenPagesMost; ++row) {
+            const QModelIndex day = proxy_->index(row, 0);
+            TreeView5->expand(day);
+            shown += proxy_->rowCount(day);
+        }
     }
     restorePick();
     applyingFilter_ = false;

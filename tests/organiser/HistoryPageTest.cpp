@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(shownNode().data().toString(), notes.data().toString());
     }
 
-    void filterWaitsForAPauseAndKeepsOpenDays()
+    void filterFollowsTheKeysAndKeepsOpenDays()
     {
         start(Example);
         auto *tree = static_cast<QTreeView *>(page_->treeView());
@@ -352,7 +352,7 @@ private slots:
         QCOMPARE(view()->rowCount(), 1);
         QVERIFY(tree->isExpanded(view()->index(0, 0)));
 
-        // Keys alone change nothing until typing pauses.
+        // A key is searched for once the keys already waiting are taken.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
         QCOMPARE(view()->rowCount(), 1);
         QTRY_COMPARE(view()->rowCount(), 0);
