@@ -78,6 +78,7 @@ struct Figure
 {
     double wall;
     double cpu;
+    QString words; // the box's text after the key
 };
 
 // Counts the paints of the tree's viewport.
@@ -112,7 +113,7 @@ Figure keyToPaint(QLineEdit *box, THistoryFilter *filter, PaintCounter &counter,
     counter.paints = 0;
     while (counter.paints == 0)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return {watch.nsecsElapsed() / 1e6, cpuMs() - cpuStart};
+    return {watch.nsecsElapsed() / 1e6, cpuMs() - cpuStart, box->text()};
 }
 
 void report(const char *what, const std::vector<Figure> &figures)
@@ -125,11 +126,14 @@ void report(const char *what, const std::vector<Figure> &figures)
     }
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
+    const auto costliest =
+        std::max_element(figures.begin(), figures.end(),
+                         [](const Figure &a, const Figure &b) { return a.cpu < b.cpu; });
     std::printf("%s (target < 100 ms)\n"
                 "  wall: min %7.1f  median %7.1f  max %7.1f ms\n"
-                "  cpu:  min %7.1f  median %7.1f  max %7.1f ms\n",
+                "  cpu:  min %7.1f  median %7.1f  max %7.1f ms (to \"%s\")\n",
                 what, wall.front(), wall[wall.size() / 2], wall.back(), cpu.front(),
-                cpu[cpu.size() / 2], cpu.back());
+                cpu[cpu.size() / 2], cpu.back(), qPrintable(costliest->words));
 }
 
 } // namespace

@@ -363,6 +363,30 @@ private slots:
         QVERIFY(!tree->isExpanded(view()->index(1, 0)));
     }
 
+    // A word most pages hold opens the days from the top until a few thousand pages show: a
+    // long history would otherwise lay out every page at once.
+    void broadSearchOpensTheFirstDaysOnly()
+    {
+        QByteArray file;
+        for (int day = 1; day <= 3; ++day) {
+            file += "## 1" + QByteArray::number(day) + ".03.08\r\n";
+            for (int n = 0; n < 3000; ++n)
+                file += "Page " + QByteArray::number(n) + " - http://site.example/ - 1" +
+                        QByteArray::number(day) + ".03.08 10:00:00\r\n";
+        }
+        start(file);
+        auto *tree = static_cast<QTreeView *>(page_->treeView());
+        typeFilter("site");
+        QCOMPARE(view()->rowCount(), 3);
+        QVERIFY(tree->isExpanded(view()->index(0, 0)));
+        QVERIFY(tree->isExpanded(view()->index(1, 0)));
+        QVERIFY(!tree->isExpanded(view()->index(2, 0)));
+        // A narrower word shows few enough to open every day.
+        typeFilter("page 299");
+        for (int row = 0; row < view()->rowCount(); ++row)
+            QVERIFY(tree->isExpanded(view()->index(row, 0)));
+    }
+
     void visitShowsWhileFiltered()
     {
         start(Example);
