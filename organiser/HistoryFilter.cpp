@@ -2,6 +2,7 @@
 
 #include <QMimeData>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -219,23 +220,64 @@ std::vector<THistoryFilter::Shown> THistoryFilter::search(const Matcher &matcher
     return shown;
 }
 
+THistoryFilter::Earlier THistoryFilter::pack(const QString &folded, const std::vector<Shown> &shown)
+{
+    Earlier earlier{folded, {}};
+    earlier.days.reserve(shown.size());
+    for (const Shown &day : shown) {
+        std::vector<quint64> bits(size_t(day.day->pageCount() + 63) / 64);
+        for (const quint32 page : day.pages)
+            bits[page / 64] |= quint64(1) << (page % 64);
+        earlier.days.push_back({day.day, std::move(bits)});
+    }
+    return earlier;
+}
+
+std::vector<THistoryFilter::Shown> THistoryFilter::unpack(const Earlier &earlier)
+{
+    std::vector<Shown> shown;
+    shown.reserve(earlier.days.size());
+    for (const auto &[day, bits] : earlier.days) {
+        std::vector<quint32> pages;
+        for (size_t word = 0; word < bits.size(); ++word) {
+            for (quint64 rest = bits[word]; rest; rest &= rest - 1)
+                pages.push_back(quint32(word * 64 + size_t(std::countr_zero(rest))));
+        }
+        shown.push_back({day, std::move(pages)});
+    }
+    return shown;
+}
+
 void THistoryFilter::setWords(const QString &words)
 {
     if (words == words_)
         return;
     const QString folded = words.toCaseFolded();
     Matcher matcher(words);
-    // Every page holding the new words holds the old ones too: only those shown are tested.
     std::vector<Shown> shown;
-    if (filtered_ && folded.contains(foldedWords_)) {
+    const auto back = std::find_if(earlier_.begin(), earlier_.end(),
+                                   [&folded](const Earlier &e) { return e.folded == folded; });
+    if (filtered_ && !words.isEmpty() && back != earlier_.end()) {
+        // A letter deleted: the words typed before show what they showed then.
+        shown = unpack(*back);
+        earlier_.erase(back, earlier_.end());
+    } else if (filtered_ && folded.contains(foldedWords_)) {
+        // Every page holding the new words holds the old ones too: only those shown are tested.
         for (const Shown &day : shown_) {
             std::vector<quint32> pages = matcher.narrow(*day.day, day.pages);
             if (!pages.empty())
                 shown.push_back({day.day, std::move(pages)});
         }
-    } else if (!words.isEmpty()) {
-        shown = search(matcher);
+        if (earlier_.size() == EarlierMost)
+            earlier_.erase(earlier_.begin());
+        earlier_.push_back(pack(foldedWords_, shown_));
+    } else {
+        earlier_.clear();
+        if (!words.isEmpty())
+            shown = search(matcher);
     }
+    if (words.isEmpty())
+        earlier_.clear();
     beginResetModel();
     words_ = words;
     foldedWords_ = folded;
@@ -369,6 +411,7 @@ void THistoryFilter::sourceAboutToBeReset()
 void THistoryFilter::sourceReset()
 {
     shown_.clear();
+    earlier_.clear();
     if (filtered_)
         shown_ = search(matcher_);
     endResetModel();
@@ -384,6 +427,7 @@ void THistoryFilter::sourceRowsAboutToBeInserted(const QModelIndex &parent, int 
 
 void THistoryFilter::sourceRowsInserted(const QModelIndex &parent, int first, int last)
 {
+    earlier_.clear();
     if (!filtered_)
         endInsertRows();
     else if (!parent.isValid())
@@ -441,6 +485,7 @@ void THistoryFilter::pagesInserted(const Day &day, int first, int last)
 
 void THistoryFilter::sourceRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last)
 {
+    earlier_.clear();
     if (!filtered_)
         beginRemoveRows(mapFromSource(parent), first, last);
     else if (!parent.isValid())

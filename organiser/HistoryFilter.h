@@ -66,6 +66,17 @@ private:
         std::vector<quint32> pages;
     };
 
+    // What words typed before showed, a bit a page, while the words only grew from them; any
+    // change to the history forgets them.
+    struct Earlier
+    {
+        QString folded;
+        std::vector<std::pair<const THistoryModel::Day *, std::vector<quint64>>> days;
+    };
+    static constexpr size_t EarlierMost = 64;
+    static Earlier pack(const QString &folded, const std::vector<Shown> &shown);
+    static std::vector<Shown> unpack(const Earlier &earlier);
+
     const THistoryModel *history() const;
     const THistoryModel::Day *dayAt(int proxyRow) const;
     // The day's row here; -1 when the filter hides it.
@@ -90,4 +101,5 @@ private:
     Matcher matcher_{QString()};
     bool filtered_ = false;
     std::vector<Shown> shown_; // in the source's order; only while filtered
+    std::vector<Earlier> earlier_;
 };

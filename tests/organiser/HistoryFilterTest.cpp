@@ -34,7 +34,8 @@ class HistoryFilterTest : public QObject
                 }();
                 pages << shownPage.data().toString();
             }
-            lines << dayIndex.data().toString() + QStringLiteral(": ") + pages.join(QStringLiteral(" | "));
+            lines << dayIndex.data().toString() + QStringLiteral(": ") +
+                         pages.join(QStringLiteral(" | "));
         }
         return lines;
     }
@@ -52,7 +53,8 @@ class HistoryFilterTest : public QObject
                     pages << text;
             }
             if (words.isEmpty() || (!pages.isEmpty() && model_.day(row).date))
-                lines << model_.day(row).text + QStringLiteral(": ") + pages.join(QStringLiteral(" | "));
+                lines << model_.day(row).text + QStringLiteral(": ") +
+                             pages.join(QStringLiteral(" | "));
         }
         return lines;
     }
@@ -148,6 +150,8 @@ private slots:
         QFETCH(QString, words);
         QAbstractItemModelTester tester(&filter_,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Typed letter by letter, so that the shorter words' pages are kept for a deletion.
+        filter_.setWords(words.left(1));
         filter_.setWords(words);
         const auto check = [&] { QCOMPARE(shown(), expected(words)); };
 
@@ -174,6 +178,10 @@ private slots:
         check();
         model_.removeRows(0, 1);
         check();
+
+        // A letter deleted shows what the history holds now, not what it held.
+        filter_.setWords(words.left(1));
+        QCOMPARE(shown(), expected(words.left(1)));
 
         // Without words again, everything left is there.
         filter_.setWords({});
