@@ -1,6 +1,7 @@
 #include "organiser/HistoryModel.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 QByteArrayView THistoryModel::Day::page(int index) const
 {
@@ -12,6 +13,10 @@ void THistoryModel::Day::appendPage(QByteArrayView utf8)
 {
     bytes.append(utf8);
     ends.append(quint32(bytes.size()));
+    if (ascii) {
+        ascii = std::all_of(utf8.begin(), utf8.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
 }
 
 void THistoryModel::Day::removePage(int index)
@@ -113,7 +118,9 @@ Qt::ItemFlags THistoryModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+    const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+    // Told so, a tree view lays out a page without asking whether it is open.
+    return dayOf(index) ? flags | Qt::ItemNeverHasChildren : flags;
 }
 
 bool THistoryModel::removeRows(int row, int count, const QModelIndex &parent)

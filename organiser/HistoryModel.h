@@ -23,6 +23,7 @@ public:
         QByteArray bytes;    // the pages' texts, one after another
         QList<quint32> ends; // where each page's text ends in bytes
         int row = 0;         // kept up to date by the model
+        bool ascii = true;   // no page has held a byte outside ASCII
 
         int pageCount() const { return int(ends.size()); }
         QByteArrayView page(int index) const;

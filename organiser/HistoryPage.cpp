@@ -20,8 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
-// Long enough to let a word be typed, short enough to feel immediate.
-constexpr int TypingPauseMs = 200;
+constexpr int OpenPagesMost = 5000;
 } // namespace
 
 THistoryPage::THistoryPage(ProgramData &data, Ask &ask, QWidget *parent)
@@ -42,9 +41,11 @@ THistoryPage::THistoryPage(ProgramData &data, Ask &ask, QWidget *parent)
     filter_->setPlaceholderText(QStringLiteral("Find in History"));
     filter_->setClearButtonEnabled(true);
 
+    // The filter follows each key once the keys already waiting are taken: keys typed faster
+    // than the tree follows make one search, not one each.
     filterTimer_ = new QTimer(this);
     filterTimer_->setSingleShot(true);
-    filterTimer_->setInterval(TypingPauseMs);
+    filterTimer_->setInterval(0);
 
     proxy_ = new THistoryFilter(this);
     proxy_->setSourceModel(data_.history().model());
@@ -186,14 +187,21 @@ void THistoryPage::applyFilter()
         openDays_ = expandedDays();
     applyingFilter_ = true;
     proxy_->setWords(words);
-    // Matches sit under their days, so every day still shown opens; without words the days
+    // Matches sit under their days, so the days still shown open; without words the days
     // the user had open before searching open again. The view lays the rows out once, later.
     if (words.isEmpty()) {
         for (const QPersistentModelIndex &day : std::as_const(openDays_))
             TreeView5->expand(proxy_->mapFromSource(day));
     } else {
-        for (int row = 0; row < proxy_->rowCount(); ++row)
-            TreeView5->expand(proxy_->index(row, 0));
+        // An open day lays out every page it shows, and a word in most pages of a long history
+        // would open a million: days open from the top until a few thousand pages show, the
+        // rest stay one click away.
+        int shown = 0;
+        for (int row = 0; row < proxy_->rowCount() && shown < OpenPagesMost; ++row) {
+            const QModelIndex day = proxy_->index(row, 0);
+            TreeView5->expand(day);
+            shown += proxy_->rowCount(day);
+        }
     }
     restorePick();
     applyingFilter_ = false;

@@ -44,7 +44,7 @@ private:
     void TreeView5Click();
     void TreeView5DblClick();
     void TreeView5KeyDown(const QKeyEvent *event);
-    // Filters by the typed words once typing pauses (or at Enter).
+    // Filters by the typed words once the keys waiting are taken (or at Enter).
     void applyFilter();
     QList<QPersistentModelIndex> expandedDays() const;
     void rememberPick();

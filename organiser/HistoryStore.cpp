@@ -107,16 +107,42 @@ struct THistoryStore::Nodes
     THistoryModel::Days days;
     std::optional<QString> error;
     size_t next = 0; // the day that goes into the tree next
+    // What each node's pages take, counted before they are read: a buffer grown page by page
+    // and squeezed leaves holes in the heap worth a tenth of a long history.
+    struct Size
+    {
+        qsizetype bytes = 0;
+        qsizetype pages = 0;
+    };
+    std::vector<Size> sizes;
+    bool inDay = false; // the last node is a date, which takes the pages that follow
+
+    // A page line above the first date has no day to go under; it stays at the top level so
+    // that it is shown and written back rather than lost.
+    bool startsNode(QByteArrayView line) const { return line.startsWith("## ") || !inDay; }
+
+    void count(QByteArrayView line)
+    {
+        if (startsNode(line)) {
+            inDay = line.startsWith("## ");
+            sizes.emplace_back();
+            return;
+        }
+        sizes.back().bytes += line.size();
+        ++sizes.back().pages;
+    }
 
     void take(QByteArrayView line)
     {
         const QByteArrayView marker("## ");
-        if (line.startsWith(marker) || days.empty() || !days.back()->date) {
+        if (startsNode(line)) {
             auto day = std::make_unique<THistoryModel::Day>();
-            // A page line above the first date has no day to go under; it stays at the top
-            // level so that it is shown and written back rather than lost.
-            day->date = line.startsWith(marker);
+            inDay = day->date = line.startsWith(marker);
             day->text = THistoryModel::textOf(day->date ? line.sliced(marker.size()) : line);
+            if (days.size() < sizes.size()) {
+                day->bytes.reserve(sizes[days.size()].bytes);
+                day->ends.reserve(sizes[days.size()].pages);
+            }
             days.push_back(std::move(day));
             return;
         }
@@ -136,15 +162,14 @@ std::shared_ptr<THistoryStore::Nodes> THistoryStore::readNodes(const QString &pa
 {
     auto nodes = std::make_shared<Nodes>();
     const TextFile::BytesResult file = TextFile::readBytes(path);
-    if (file.error)
+    if (file.error) {
         nodes->error = file.error;
-    else
-        forEachUtf8Line(file.bytes, [&nodes](QByteArrayView line) { nodes->take(line); });
-    // Grown by appending, a day's buffers hold up to twice what they need.
-    for (const auto &day : nodes->days) {
-        day->bytes.squeeze();
-        day->ends.squeeze();
+        return nodes;
     }
+    forEachUtf8Line(file.bytes, [&nodes](QByteArrayView line) { nodes->count(line); });
+    nodes->inDay = false;
+    forEachUtf8Line(file.bytes, [&nodes](QByteArrayView line) { nodes->take(line); });
+    nodes->sizes = {};
     return nodes;
 }
 

@@ -84,7 +84,7 @@ private:
 
     void select(const QModelIndex &sourceIndex)
     {
-        auto *proxy = static_cast<QSortFilterProxyModel *>(view());
+        auto *proxy = static_cast<QAbstractProxyModel *>(view());
         page_->treeView()->setCurrentIndex(proxy->mapFromSource(sourceIndex));
     }
 
@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(shownNode().data().toString(), notes.data().toString());
     }
 
-    void filterWaitsForAPauseAndKeepsOpenDays()
+    void filterFollowsTheKeysAndKeepsOpenDays()
     {
         start(Example);
         auto *tree = static_cast<QTreeView *>(page_->treeView());
@@ -352,7 +352,7 @@ private slots:
         QCOMPARE(view()->rowCount(), 1);
         QVERIFY(tree->isExpanded(view()->index(0, 0)));
 
-        // Keys alone change nothing until typing pauses.
+        // A key is searched for once the keys already waiting are taken.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
         QCOMPARE(view()->rowCount(), 1);
         QTRY_COMPARE(view()->rowCount(), 0);
@@ -361,6 +361,30 @@ private slots:
         typeFilter("");
         QVERIFY(tree->isExpanded(view()->index(0, 0)));
         QVERIFY(!tree->isExpanded(view()->index(1, 0)));
+    }
+
+    // A word most pages hold opens the days from the top until a few thousand pages show: a
+    // long history would otherwise lay out every page at once.
+    void broadSearchOpensTheFirstDaysOnly()
+    {
+        QByteArray file;
+        for (int day = 1; day <= 3; ++day) {
+            file += "## 1" + QByteArray::number(day) + ".03.08\r\n";
+            for (int n = 0; n < 3000; ++n)
+                file += "Page " + QByteArray::number(n) + " - http://site.example/ - 1" +
+                        QByteArray::number(day) + ".03.08 10:00:00\r\n";
+        }
+        start(file);
+        auto *tree = static_cast<QTreeView *>(page_->treeView());
+        typeFilter("site");
+        QCOMPARE(view()->rowCount(), 3);
+        QVERIFY(tree->isExpanded(view()->index(0, 0)));
+        QVERIFY(tree->isExpanded(view()->index(1, 0)));
+        QVERIFY(!tree->isExpanded(view()->index(2, 0)));
+        // A narrower word shows few enough to open every day.
+        typeFilter("page 299");
+        for (int row = 0; row < view()->rowCount(); ++row)
+            QVERIFY(tree->isExpanded(view()->index(row, 0)));
     }
 
     void visitShowsWhileFiltered()
