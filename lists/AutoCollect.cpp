@@ -36,7 +36,7 @@ TListAuto1::TListAuto1(ProgramData &data, Ask &ask, QWidget *parent)
     // The frame has written the lists by then; what this adds is written here.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TListAuto1::programEnding);
     ui_->Label2->hide();
-    setFixedSize(size().expandedTo(minimumSizeHint()));
+    fixSizeToContent();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft());
 }

@@ -53,7 +53,7 @@ TListRun1::TListRun1(ProgramData &data, Ask &ask, QWidget *parent)
     ui_->Label2->hide();
     data_.globals().ListRunning = false;
     ui_->CMBINTV->setCurrentIndex(0);
-    setFixedSize(size().expandedTo(minimumSizeHint()));
+    fixSizeToContent();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft());
 }
