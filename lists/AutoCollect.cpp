@@ -111,7 +111,7 @@ void TListAuto1::showState()
 {
     const bool on = collecting();
     ui_->OKBtn1->setIcon(on ? RunPicture::stop(data_) : RunPicture::check(data_));
-    ui_->OKBtn1->setText(on ? QStringLiteral("Stop") : QStringLiteral("Run"));
+    ui_->OKBtn1->setText(on ? QStringLiteral("&Stop") : QStringLiteral("&Run"));
     ui_->Label2->setVisible(on);
 }
 

@@ -34,6 +34,8 @@ TMailAcct1::TMailAcct1(ProgramData &data, Ask &ask, QWidget *parent)
     ui_->setupUi(this);
     // Taller than a small screen at a doubled scale: the fields scroll, OK and Cancel stay.
     TContentScrollArea::wrap(ui_->Frame1);
+    ui_->ButtonBox->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    ui_->ButtonBox->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancel"));
     connectControls();
 }
 

@@ -321,13 +321,13 @@ bool TEMail1::inSendMode() const
 void TEMail1::SRModeBtnClick()
 {
     if (inSendMode()) {
-        ui_->SRModeBtn->setText(QStringLiteral("Send"));
+        ui_->SRModeBtn->setText(QStringLiteral("Se&nd"));
         ui_->OpenAttBtn->setEnabled(true);
         PreparetoSend();
         return;
     }
     ui_->ListBox1->clear();
-    ui_->SRModeBtn->setText(QStringLiteral("Recv"));
+    ui_->SRModeBtn->setText(QStringLiteral("Rec&v"));
     ui_->OpenAttBtn->setEnabled(false);
 }
 
@@ -399,7 +399,7 @@ void TEMail1::accountNeeded()
 
 void TEMail1::RecvBtnClick()
 {
-    ui_->SRModeBtn->setText(QStringLiteral("Recv"));
+    ui_->SRModeBtn->setText(QStringLiteral("Rec&v"));
     ui_->SRModeBtn->setChecked(false);
     ui_->OpenAttBtn->setEnabled(false);
     LoadMessageTree();

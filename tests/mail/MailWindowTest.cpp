@@ -842,10 +842,10 @@ void MailWindowTest::messageFileAttachmentListAndHelp()
 
     list->addItem(file);
     auto *mode = child<QAbstractButton>(*p, "SRModeBtn");
-    QCOMPARE(mode->text(), QString("Send"));
+    QCOMPARE(mode->text(), QString("Se&nd"));
     click(mode);
     QVERIFY(waitIdle(*p));
-    QCOMPARE(mode->text(), QString("Recv"));
+    QCOMPARE(mode->text(), QString("Rec&v"));
     QCOMPARE(list->count(), 0);
     QVERIFY(!child<QWidget>(*p, "OpenAttBtn")->isEnabled());
 
