@@ -89,7 +89,9 @@ protected:
             frameSeen_ = false;
             if (growth_ == Growth::ToContent)
                 window_->resize(window_->size().expandedTo(window_->sizeHint()));
-            fitOnScreen(window_);
+            // After the show is through: a dialog is placed over its parent only then, and
+            // only when nothing has moved it before.
+            fitLater();
             break;
         // The window manager frames a window before it is first painted; placed where it
         // asked, the window itself may never move.
@@ -98,8 +100,7 @@ protected:
         case QEvent::Paint:
             if (!frameSeen_ && window_->isVisible() && framed(window_->windowHandle())) {
                 frameSeen_ = true;
-                QMetaObject::invokeMethod(
-                    this, [this] { fitOnScreen(window_); }, Qt::QueuedConnection);
+                fitLater();
             }
             break;
         default:
@@ -109,6 +110,12 @@ protected:
     }
 
 private:
+    void fitLater()
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { fitOnScreen(window_); }, Qt::QueuedConnection);
+    }
+
     QWidget *window_;
     Growth growth_;
     bool frameSeen_ = false;
