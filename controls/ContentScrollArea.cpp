@@ -8,6 +8,8 @@ TContentScrollArea::TContentScrollArea(QWidget *parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
+    // The controls inside take the focus, and the area scrolls to them; it is no stop itself.
+    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
