@@ -129,9 +129,17 @@ def cut_controls(report):
 
 
 def check_window(screen, window, title, folder, problems, label):
-    where = off_screen(screen, window)
-    if where:
-        problems.append(f"{label}: {title} does not fit the screen: {where}")
+    # The program fits a window again once the window manager has framed it: wait for that.
+    last = {}
+
+    def fits():
+        last["where"] = off_screen(screen, window)
+        return last["where"] is None
+
+    try:
+        wait_until(fits, 10, f"{title} to fit the screen")
+    except AssertionError:
+        problems.append(f"{label}: {title} does not fit the screen: {last['where']}")
     size = tuple(client_rect(screen, window)[2:])
     for cut in cut_controls(report_for(folder, title, size)):
         problems.append(f"{label}: {title}: {cut}")
