@@ -20,6 +20,7 @@
 #include "controls/AccessibleNames.h"
 #include "controls/ClockPanel.h"
 #include "controls/FlowStrip.h"
+#include "controls/ScreenFit.h"
 #include "controls/GlowButton.h"
 #include "controls/SchemeFollower.h"
 #include "controls/ShellList.h"
@@ -92,8 +93,8 @@ constexpr int kLeastPageHeight = 80;
 constexpr int kLeastPageWidth = 240;
 
 // The rectangle moved (and shrunk if need be) onto the screen under its centre, or else the
-// nearest one.
-QRect onNearestScreen(const QRect &wanted)
+// nearest one, with room for the window manager's frame.
+QRect onNearestScreen(const QRect &wanted, const QMargins &frame)
 {
     const QScreen *chosen = QGuiApplication::screenAt(wanted.center());
     qint64 best = std::numeric_limits<qint64>::max();
@@ -107,14 +108,7 @@ QRect onNearestScreen(const QRect &wanted)
             chosen = screen;
         }
     }
-    if (!chosen)
-        return wanted;
-    const QRect area = chosen->availableGeometry();
-    QRect placed(QPoint(), wanted.size().boundedTo(area.size()));
-    placed.moveTopLeft(
-        QPoint(std::clamp(wanted.left(), area.left(), area.left() + area.width() - placed.width()),
-               std::clamp(wanted.top(), area.top(), area.top() + area.height() - placed.height())));
-    return placed;
+    return chosen ? ScreenFit::fitted(wanted, frame, chosen->availableGeometry()) : wanted;
 }
 
 QIcon bitmap(const ProgramData &data, const QString &name)
@@ -132,6 +126,7 @@ TQuillmere1::TQuillmere1(ProgramData &data, Ask &ask, QWidget *parent)
     setObjectName(QStringLiteral("Quillmere1"));
     setWindowTitle(QStringLiteral("Quillmere"));
     resize(987, 780);
+    ScreenFit::keepOnScreen(this);
     createClientArea();
     createSidePanel();
     createMainToolBar();
@@ -860,8 +855,8 @@ void TQuillmere1::applyWindowRect()
         QRect designed(0, 0, 987, 780);
         if (primary) {
             const QRect available = primary->availableGeometry();
-            designed.setSize(designed.size().boundedTo(available.size()));
             designed.moveCenter(available.center());
+            designed = ScreenFit::fitted(designed, ScreenFit::frameMargins(this), available);
         }
         move(designed.topLeft());
         resize(designed.size());
@@ -871,7 +866,7 @@ void TQuillmere1::applyWindowRect()
     }
     // The inner rectangle, as FormClose saves it: placing the frame at the inner area's
     // position would move the window by its title bar at every start.
-    setGeometry(onNearestScreen(wanted));
+    setGeometry(onNearestScreen(wanted, ScreenFit::frameMargins(this)));
     normalRect_ = geometry();
     // The state is set after the normal rectangle, which is what un-maximising returns to,
     // and once the start-up pages are open: asked for before, it is lost as they come in.

@@ -7,6 +7,7 @@
 #include "buttons/ButtonStore.h"
 #include "buttons/PageDrop.h"
 #include "controls/ApplyScheme.h"
+#include "controls/ContentScrollArea.h"
 #include "controls/GlowButton.h"
 #include "controls/WashLabel.h"
 #include "ui_AssignButtonsDialog.h"
@@ -19,7 +20,7 @@ TSetBtns1::TSetBtns1(ProgramData &data, Ask &ask, const TPageDrop &drop, QWidget
       drop_(drop)
 {
     ui_->setupUi(this);
-    setFixedSize(580, 558);
+    ui_->FieldScroller->setContent(ui_->Fields);
     // The user drags pages from the main window while the dialog is open; a browser window
     // opened meanwhile raises the main window, and the fields must stay in sight all the same.
     setWindowFlag(Qt::WindowStaysOnTopHint);

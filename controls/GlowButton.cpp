@@ -83,6 +83,20 @@ TWash TGlowButton::lowerOrDefault() const
     return lower_ ? *lower_ : TWash{upper_->to, upper_->from, false};
 }
 
+QSize TGlowButton::sizeHint() const
+{
+    QSize hint = QToolButton::sizeHint();
+    if (toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !text().isEmpty() &&
+        !icon().isNull())
+        hint.rwidth() -= 2 * fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    return hint;
+}
+
+QSize TGlowButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
 void TGlowButton::paintFace(QPainter &painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);

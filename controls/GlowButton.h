@@ -23,6 +23,12 @@ public:
     void setFontColor(TSchemeColor color);
     void setBold(bool bold);
 
+    // A caption beside its picture gets one space's room either side, not the two a tool
+    // button takes: the main tool strip then holds all its buttons in one row at the designed
+    // width.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     QColor gradientFrom() const;
     QColor gradientTo() const;
     QColor mirrorFrom() const;

@@ -30,7 +30,8 @@ TAbout1::TAbout1(ProgramData &data, QWidget *parent)
       data_(data), ui_(std::make_unique<Ui::TAbout1>())
 {
     ui_->setupUi(this);
-    setFixedSize(size());
+    // As large as its texts need at the scale and type in use, and no larger.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui_->Label2->setText(QString::fromLatin1(ProductLine) + u'\n' +
                          QString::fromLatin1(NoticeLine));
     for (TWashLabel *label : {ui_->Label1, ui_->Label2})

@@ -10,7 +10,8 @@ TQuikTips1::TQuikTips1(ProgramData &data, QWidget *parent)
       data_(data), ui_(std::make_unique<Ui::TQuikTips1>())
 {
     ui_->setupUi(this);
-    setFixedSize(size());
+    // As large as its texts need at the scale and type in use, and no larger.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     connect(ui_->OKBtn1, &QAbstractButton::clicked, this, &TQuikTips1::OKBtn1Click);
     connect(ui_->CancelBtn, &QAbstractButton::clicked, this, &TQuikTips1::CancelBtnClick);
     connect(ui_->HelpBtn, &QAbstractButton::clicked, this, &TQuikTips1::HelpBtnClick);

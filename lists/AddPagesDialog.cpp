@@ -40,7 +40,7 @@ TListAddURL1::TListAddURL1(ProgramData &data, Ask &ask, QWidget *parent)
         if (isVisible())
             InitColors();
     });
-    setFixedSize(size().expandedTo(minimumSizeHint()));
+    fixSizeToContent();
     move(250, 150);
 }
 

@@ -36,7 +36,7 @@ TListAuto1::TListAuto1(ProgramData &data, Ask &ask, QWidget *parent)
     // The frame has written the lists by then; what this adds is written here.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TListAuto1::programEnding);
     ui_->Label2->hide();
-    setFixedSize(size().expandedTo(minimumSizeHint()));
+    fixSizeToContent();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft());
 }
@@ -111,7 +111,7 @@ void TListAuto1::showState()
 {
     const bool on = collecting();
     ui_->OKBtn1->setIcon(on ? RunPicture::stop(data_) : RunPicture::check(data_));
-    ui_->OKBtn1->setText(on ? QStringLiteral("Stop") : QStringLiteral("Run"));
+    ui_->OKBtn1->setText(on ? QStringLiteral("&Stop") : QStringLiteral("&Run"));
     ui_->Label2->setVisible(on);
 }
 

@@ -10,7 +10,7 @@ TFindList1::TFindList1(ProgramData &data, Ask &, QWidget *parent)
       data_(data), ui_(std::make_unique<Ui::TFindList1>())
 {
     ui_->setupUi(this);
-    setFixedSize(size().expandedTo(minimumSizeHint()));
+    fixSizeToContent();
     move(300, 15);
     connect(ui_->OKBtn1, &QAbstractButton::clicked, this, &TFindList1::OKBtn1Click);
     connect(ui_->CancelBtn, &QAbstractButton::clicked, this, &TFindList1::CancelBtnClick);

@@ -38,7 +38,7 @@ TListMain1::TListMain1(ProgramData &data, Ask &ask, QWidget *parent)
             InitColors();
     });
     // The outer size the dialog was designed for, or what the desktop's fonts need beyond it.
-    setFixedSize(size().expandedTo(minimumSizeHint()));
+    fixSizeToContent();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft());
 }

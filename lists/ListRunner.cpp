@@ -53,7 +53,7 @@ TListRun1::TListRun1(ProgramData &data, Ask &ask, QWidget *parent)
     ui_->Label2->hide();
     data_.globals().ListRunning = false;
     ui_->CMBINTV->setCurrentIndex(0);
-    setFixedSize(size().expandedTo(minimumSizeHint()));
+    fixSizeToContent();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft());
 }
@@ -137,7 +137,7 @@ void TListRun1::OKBtn1Click()
 void TListRun1::startRun()
 {
     ui_->OKBtn1->setIcon(RunPicture::stop(data_));
-    ui_->OKBtn1->setText(QStringLiteral("Stop"));
+    ui_->OKBtn1->setText(QStringLiteral("&Stop"));
     data_.globals().ListRunning = true;
     ui_->Label2->show();
     qApp->installEventFilter(this);
@@ -151,7 +151,7 @@ void TListRun1::startRun()
 void TListRun1::stopRun()
 {
     ui_->OKBtn1->setIcon(RunPicture::check(data_));
-    ui_->OKBtn1->setText(QStringLiteral("Run"));
+    ui_->OKBtn1->setText(QStringLiteral("&Run"));
     data_.globals().ListRunning = false;
     ui_->Label2->hide();
     qApp->removeEventFilter(this);

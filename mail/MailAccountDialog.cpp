@@ -3,6 +3,7 @@
 #include "app/Ask.h"
 #include "app/ProgramData.h"
 #include "controls/ApplyScheme.h"
+#include "controls/ContentScrollArea.h"
 #include "ui_MailAccountDialog.h"
 
 #include <QPushButton>
@@ -31,6 +32,10 @@ TMailAcct1::TMailAcct1(ProgramData &data, Ask &ask, QWidget *parent)
       ui_(std::make_unique<Ui::TMailAcct1>())
 {
     ui_->setupUi(this);
+    // Taller than a small screen at a doubled scale: the fields scroll, OK and Cancel stay.
+    TContentScrollArea::wrap(ui_->Frame1);
+    ui_->ButtonBox->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    ui_->ButtonBox->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancel"));
     connectControls();
 }
 

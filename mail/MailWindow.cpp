@@ -7,6 +7,7 @@
 #include "app/ProgramData.h"
 #include "app/TextFile.h"
 #include "controls/ApplyScheme.h"
+#include "controls/ContentScrollArea.h"
 #include "controls/ThemeIcon.h"
 #include "mail/AddressBookDialog.h"
 #include "mail/EMailLog.h"
@@ -37,6 +38,7 @@ TEMail1::TEMail1(ProgramData &data, Ask &ask, QWidget *parent)
 {
     ui_->setupUi(this);
     move(25, 50);
+    placeFieldsInScrollArea();
     courier_ = new MailCourier(data_, this);
     accountDialog_ = new TMailAcct1(data_, ask_, this);
     ui_->ListBox2->setModel(data_.emailLog().model());
@@ -50,6 +52,38 @@ TEMail1::TEMail1(ProgramData &data, Ask &ask, QWidget *parent)
 }
 
 TEMail1::~TEMail1() = default;
+
+// The fields are placed by hand for plain type at scale 1; where the screen is smaller than
+// that (a doubled scale on a laptop) they scroll, and the tool row and status stay in sight.
+void TEMail1::placeFieldsInScrollArea()
+{
+    TContentScrollArea::wrap(ui_->Frame1);
+}
+
+// The field labels are placed by hand in a column as wide as "To Address:" in plain type;
+// bold or larger type widens the column and moves the fields right, so no label is cut.
+void TEMail1::fitLabelColumn()
+{
+    const QList<QWidget *> labels{ui_->Label1, ui_->Label2, ui_->Label3,
+                                  ui_->Label4, ui_->Label5, ui_->Label6};
+    int width = DesignedLabelWidth;
+    for (const QWidget *label : labels)
+        width = std::max(width, label->sizeHint().width());
+    for (QWidget *label : labels)
+        label->resize(width, std::max(label->height(), label->sizeHint().height()));
+    fieldLeft_ = ui_->Label1->x() + width + 2;
+    for (QWidget *field : fields())
+        field->move(fieldLeft_, field->y());
+    ui_->CHKOMITZIP->move(fieldLeft_, ui_->CHKOMITZIP->y());
+    ui_->Frame1->setMinimumWidth(DesignedPanelWidth + width - DesignedLabelWidth);
+    FormResize();
+}
+
+QList<QWidget *> TEMail1::fields() const
+{
+    return {ui_->CMBTOADR, ui_->Text2,    ui_->Text3,   ui_->Text4,
+            ui_->Text5,    ui_->ListBox1, ui_->ListBox2};
+}
 
 void TEMail1::setUpButtons()
 {
@@ -251,11 +285,8 @@ void TEMail1::FormClose()
 
 void TEMail1::FormResize()
 {
-    const int width = ui_->Frame1->width() - 342;
-    for (QWidget *w : {static_cast<QWidget *>(ui_->CMBTOADR), static_cast<QWidget *>(ui_->Text2),
-                       static_cast<QWidget *>(ui_->Text3), static_cast<QWidget *>(ui_->Text4),
-                       static_cast<QWidget *>(ui_->Text5), static_cast<QWidget *>(ui_->ListBox1),
-                       static_cast<QWidget *>(ui_->ListBox2)})
+    const int width = ui_->Frame1->width() - fieldLeft_ - 6;
+    for (QWidget *w : fields())
         w->resize(width, w->height());
 }
 
@@ -277,6 +308,7 @@ void TEMail1::InitColors()
           static_cast<QWidget *>(ui_->Label5), static_cast<QWidget *>(ui_->Label6),
           static_cast<QWidget *>(ui_->Label7), static_cast<QWidget *>(ui_->CHKOMITZIP)})
         ApplyScheme::setBold(w, g.BoldText);
+    fitLabelColumn();
 }
 
 // ---- the mode
@@ -289,13 +321,13 @@ bool TEMail1::inSendMode() const
 void TEMail1::SRModeBtnClick()
 {
     if (inSendMode()) {
-        ui_->SRModeBtn->setText(QStringLiteral("Send"));
+        ui_->SRModeBtn->setText(QStringLiteral("Se&nd"));
         ui_->OpenAttBtn->setEnabled(true);
         PreparetoSend();
         return;
     }
     ui_->ListBox1->clear();
-    ui_->SRModeBtn->setText(QStringLiteral("Recv"));
+    ui_->SRModeBtn->setText(QStringLiteral("Rec&v"));
     ui_->OpenAttBtn->setEnabled(false);
 }
 
@@ -367,7 +399,7 @@ void TEMail1::accountNeeded()
 
 void TEMail1::RecvBtnClick()
 {
-    ui_->SRModeBtn->setText(QStringLiteral("Recv"));
+    ui_->SRModeBtn->setText(QStringLiteral("Rec&v"));
     ui_->SRModeBtn->setChecked(false);
     ui_->OpenAttBtn->setEnabled(false);
     LoadMessageTree();

@@ -92,6 +92,9 @@ private:
     void makePopupMenu();
     void FormClose();
     void FormResize();
+    void placeFieldsInScrollArea();
+    void fitLabelColumn();
+    QList<QWidget *> fields() const;
     void addSavedAddresses();
     void GetEMailLog();
 
@@ -128,4 +131,8 @@ private:
     QPointer<QWidget> popupTarget_;
     // The Zip File box holds a name the user chose or typed for this message.
     bool zipChosen_ = false;
+    // The form's label column and panel as drawn for plain type; fieldLeft_ follows the type.
+    static constexpr int DesignedLabelWidth = 84;
+    static constexpr int DesignedPanelWidth = 602;
+    int fieldLeft_ = 336;
 };

@@ -3,6 +3,7 @@
 #include "app/Ask.h"
 #include "app/Globals.h"
 #include "app/ProgramData.h"
+#include "controls/ScreenFit.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -48,6 +49,7 @@ TBrowserImport1::TBrowserImport1(ProgramData &data, Ask &ask, const QString &fav
     layout->addWidget(Status);
     layout->addWidget(buttons);
     resize(420, 320);
+    ScreenFit::keepOnScreen(this);
 
     timer_ = new QTimer(this);
     timer_->setInterval(100);

@@ -6,6 +6,7 @@
 #include "browse/BrowserProfile.h"
 #include "browse/DesktopSession.h"
 #include "browse/MainWindow.h"
+#include "controls/LayoutReport.h"
 #include "shell/RealAsk.h"
 #include "shell/SignalWatcher.h"
 #include "shell/SingleInstance.h"
@@ -73,6 +74,7 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const StartupWarmUp warmUp;
+    LayoutReport::installFromEnvironment();
     // The data folder's name, so that the engine keeps its profile in the program's own folder
     // (~/.local/share/quillmere) and not in a second one differing only in letter case.
     QApplication::setApplicationName(QStringLiteral("quillmere"));

@@ -1,6 +1,7 @@
 #include "shell/DialogForm.h"
 
 #include "controls/AccessibleNames.h"
+#include "controls/ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -16,6 +17,8 @@ TDialogForm::TDialogForm(QWidget *parent, Qt::WindowFlags flags) : QDialog(paren
     // mail window's To box) keeps it: the key belongs to the window.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QDialog::reject);
+    // A dialog laid out for plain type at scale 1 is larger than a small screen at scale 2.
+    ScreenFit::keepOnScreen(this, ScreenFit::Growth::ToContent);
 }
 
 void TDialogForm::openModeless()
@@ -81,4 +84,22 @@ void TDialogForm::keyPressEvent(QKeyEvent *event)
         }
     }
     QDialog::keyPressEvent(event);
+}
+
+void TDialogForm::fixSizeToContent()
+{
+    designedSize_ = size();
+    setFixedSize(designedSize_.expandedTo(minimumSizeHint()));
+}
+
+bool TDialogForm::event(QEvent *event)
+{
+    const bool done = QDialog::event(event);
+    if (designedSize_.isValid() &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)) {
+        const QSize wanted = designedSize_.expandedTo(minimumSizeHint());
+        if (wanted != size())
+            setFixedSize(wanted);
+    }
+    return done;
 }

@@ -32,7 +32,13 @@ protected:
     // The dialog's show routine: fill its fields from the program's data.
     virtual void FormShow() {}
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+    // Fixes the dialog at its present (designed) size, or larger where its content comes to
+    // need more: bold type set in the scheme, a larger system font.
+    void fixSizeToContent();
 
 private:
     bool returnIsTaken() const;
+
+    QSize designedSize_;
 };

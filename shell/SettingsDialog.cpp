@@ -4,6 +4,7 @@
 #include "app/Navigation.h"
 #include "app/ProgramData.h"
 #include "controls/ApplyScheme.h"
+#include "controls/ContentScrollArea.h"
 #include "controls/ThemeIcon.h"
 #include "shell/ColorBox.h"
 #include "ui_SettingsDialog.h"
@@ -43,6 +44,9 @@ TSetConf1::TSetConf1(ProgramData &data, Ask &ask, QWidget *parent)
     : TDialogForm(parent), data_(data), ask_(ask), ui(std::make_unique<Ui::TSetConf1>())
 {
     ui->setupUi(this);
+    // Its pages are taller than a small screen at a doubled scale: they scroll there, and the
+    // buttons below stay in sight.
+    TContentScrollArea::wrap(ui->PageControl1);
     colorBoxes_ = {ui->BText1, ui->BText2, ui->BText3, ui->BText4, ui->BText5, ui->BText6,
                    ui->BText7, ui->BText8, ui->EText1, ui->EText2, ui->EText3, ui->EText4,
                    ui->EText5, ui->TText1, ui->TText2, ui->TText3, ui->TText4, ui->TText5,

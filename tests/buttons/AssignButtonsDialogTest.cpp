@@ -227,7 +227,7 @@ private slots:
         }
         QVERIFY(dialog_->field(18)->x() > dialog_->field(17)->x() + 225);
         const QStringList buttons{"OKBtn1", "CancelBtn", "HelpBtn"};
-        const QStringList captions{"Save", "Cancel", "Help"};
+        const QStringList captions{"&Save", "&Cancel", "&Help"};
         const QStringList hints{"Select Current Button Configuration",
                                 "Close Set URL Buttons Window", "Help with Set URL Buttons Window"};
         for (int i = 0; i < 3; ++i) {

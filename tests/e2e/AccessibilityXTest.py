@@ -83,10 +83,16 @@ def walk(pyatspi, node, found, depth=0):
         name = (node.name or "").strip()
         is_cell = role in CELL_ROLES
         first_cell = not is_cell or node.getIndexInParent() % max(1, columns(node)) == 0
+        if name:
+            found["named"] += 1
+        elif first_cell and not is_empty_item_view(node) and not tabless(node):
+            found["unnamed"] += 1
+            found["problems"].append(("no name", describe(node)))
+        else:
+            # A later cell of a named row, an empty view's placeholder, a tab list without tabs.
+            found["exempt"] += 1
         if role not in FOCUSABLE_ROLES:
             found["problems"].append(("wrong role", describe(node)))
-        elif not name and first_cell and not is_empty_item_view(node) and not tabless(node):
-            found["problems"].append(("no name", describe(node)))
     for child in list(node):
         if child is not None:
             walk(pyatspi, child, found, depth + 1)
@@ -176,9 +182,13 @@ def check_accessibility():
         os.kill(bus_pid, 15)
 
     failed = False
-    print(f"{'window':45} focusable  problems")
+    # The table a person reads: per window, the controls that take the focus, how many of them
+    # a screen reader can name, how many it cannot, and the cells that need no name of their own.
+    print(f"| {'window':45} | focusable | named | unnamed | exempt cells | problems |")
+    print(f"|{'-' * 47}|-----------|-------|---------|--------------|----------|")
     for entry in report:
-        print(f"{entry['window']:45} {entry['focusable']:9}  {len(entry['problems'])}")
+        print(f"| {entry['window']:45} | {entry['focusable']:9} | {entry['named']:5} | "
+              f"{entry['unnamed']:7} | {entry['exempt']:12} | {len(entry['problems']):8} |")
     for entry in report:
         for kind, where in entry["problems"]:
             failed = True
@@ -198,7 +208,8 @@ def wait_closed(screen, caption, timeout=10):
 def walk_window(pyatspi, app, label, caption_pattern):
     window = wait_until(lambda: top_level(app, caption_pattern), 30,
                         f"{label} on the accessibility bus")
-    found = {"window": label, "focusable": 0, "problems": []}
+    found = {"window": label, "focusable": 0, "named": 0, "unnamed": 0, "exempt": 0,
+             "problems": []}
     walk(pyatspi, window, found)
     if found["focusable"] == 0:
         found["problems"].append(("nothing takes the focus", label))

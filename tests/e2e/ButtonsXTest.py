@@ -29,7 +29,7 @@ FIRST_WINDOW = (60, 72)
 FIRST_LIST = (110, 108)
 FIRST_OFFLINE = (110, 117)
 ADDRESS_BOX = (560, 39)
-GO_BUTTON = (714, 39)
+GO_BUTTON = (664, 39)
 HISTORY_ROW = 18
 # The bar right of the side panel, two columns (1 to 17, 18 to 34): button 1's centre and
 # the step down the column.

@@ -21,7 +21,7 @@ SHOTS = os.environ.get("QUILLMERE_SHOTS", "")
 
 # In the main window's client area at 1100 pixels wide, from its layout.
 ADDRESS_BOX = (560, 39)
-GO_BUTTON = (714, 39)
+GO_BUTTON = (664, 39)
 HISTORY_TAB = (15, 470)
 LISTS_TAB = (15, 310)
 HISTORY_CLEAR = (47, 88)

@@ -97,7 +97,7 @@ void AutoCollectTest::visitsBecomeTheListOnce()
     QCOMPARE(data_->lists().ListPages("Second"), QStringList{"file:///kept.htm"});
     clickOK();
     QVERIFY(!Globals.AutoCollect);
-    QCOMPARE(control<TGlowButton>("OKBtn1")->text(), QString("Run"));
+    QCOMPARE(control<TGlowButton>("OKBtn1")->text(), QString("&Run"));
     QCOMPARE(data_->lists().ListPages("Second"), (QStringList{A, B}));
     QCOMPARE(data_->lists().ListPages("First"), QStringList{"file:///old.htm"});
     QVERIFY(Globals.ListsChanged);
@@ -131,7 +131,7 @@ void AutoCollectTest::restartCollectsOnTop()
     dialog_->close();
     dialog_->CollectPage(C);
     openDialog();
-    QCOMPARE(control<TGlowButton>("OKBtn1")->text(), QString("Stop"));
+    QCOMPARE(control<TGlowButton>("OKBtn1")->text(), QString("&Stop"));
     clickOK();
     QCOMPARE(data_->lists().ListPages("First"), (QStringList{A, B, C}));
 }

@@ -112,7 +112,7 @@ void ListRunnerTest::firstTickOpensFirstPageAndEndStops()
     clickRun();
     QVERIFY(Globals.ListRunning);
     QVERIFY(runner_->timer()->isActive());
-    QCOMPARE(control<TGlowButton>("OKBtn1")->text(), QString("Stop"));
+    QCOMPARE(control<TGlowButton>("OKBtn1")->text(), QString("&Stop"));
     QVERIFY(nav_.opened.isEmpty());
 
     runner_->Timer1Timer();
@@ -125,7 +125,7 @@ void ListRunnerTest::firstTickOpensFirstPageAndEndStops()
     runner_->Timer1Timer();
     QVERIFY(!Globals.ListRunning);
     QVERIFY(!runner_->timer()->isActive());
-    QCOMPARE(control<TGlowButton>("OKBtn1")->text(), QString("Run"));
+    QCOMPARE(control<TGlowButton>("OKBtn1")->text(), QString("&Run"));
     QCOMPARE(runner_->pagePosition(), 0);
     runner_->Timer1Timer();
     QCOMPARE(nav_.opened.size(), 3);

@@ -844,20 +844,23 @@ void MailWindowTest::messageFileAttachmentListAndHelp()
 
     list->addItem(file);
     auto *mode = child<QAbstractButton>(*p, "SRModeBtn");
-    QCOMPARE(mode->text(), QString("Send"));
+    QCOMPARE(mode->text(), QString("Se&nd"));
     click(mode);
     QVERIFY(waitIdle(*p));
-    QCOMPARE(mode->text(), QString("Recv"));
+    QCOMPARE(mode->text(), QString("Rec&v"));
     QCOMPARE(list->count(), 0);
     QVERIFY(!child<QWidget>(*p, "OpenAttBtn")->isEnabled());
 
     click(child<QWidget>(*p, "HelpBtn"));
     QCOMPARE(navigation.help, QStringList{"sending files over the internet.htm"});
 
-    // The message column follows the window's width; heights stay.
+    // The message column follows the window's width, from the label column's edge (as wide as
+    // the labels' type needs) to 6 pixels short of the panel's; heights stay.
     auto *text = child<QPlainTextEdit>(*p, "Text4");
     p->window->resize(p->window->width() + 120, p->window->height() + 40);
-    QTRY_COMPARE(text->width(), child<QWidget>(*p, "Frame1")->width() - 342);
+    QTRY_COMPARE(text->width(), child<QWidget>(*p, "Frame1")->width() - text->x() - 6);
+    QVERIFY(text->x() >=
+            child<QWidget>(*p, "Label2")->x() + child<QWidget>(*p, "Label2")->sizeHint().width());
     QCOMPARE(text->height(), 137);
     QCOMPARE(list->width(), text->width());
     setNavigation(nullptr);
