@@ -311,6 +311,11 @@ void TListStore::ReplaceListPages(const QString &name, const QStringList &addres
     globals_.ListsChanged = true;
 }
 
+void TListStore::appendList(const TLstRec &rec)
+{
+    readListFile({ListFormat::listLine(rec)});
+}
+
 std::optional<QString> TListStore::SaveListDetails() const
 {
     if (detailReadError_)
