@@ -84,7 +84,7 @@ void TPageArchiveWriter::showProgress()
     const int total = int(slots_.size());
     progress_->setLabelText(
         done_ < total
-            ? QStringLiteral("Saving page %1 of %2 ...").arg(qMin(done_ + 1, total)).arg(total)
+            ? QStringLiteral("Saving the web pages: %1 of %2 done ...").arg(done_).arg(total)
             : QStringLiteral("Packing the archive ..."));
 }
 

@@ -537,6 +537,9 @@ void TEMail1::attachFiles(const QStringList &files, const QString &subject)
             return;
         for (const QString &file : files)
             ui_->ListBox1->addItem(QFileInfo(file).absoluteFilePath());
+        // The archive goes as it is: packed once more, it would arrive as an archive in an
+        // archive, and the receiver's window would not see the pages in it.
+        ui_->CHKOMITZIP->setChecked(true);
         if (ui_->Text3->text().isEmpty())
             ui_->Text3->setText(subject);
     });
