@@ -45,6 +45,12 @@ bool isSavedPageName(const QString &name)
     return lower.endsWith(QLatin1String(".mht")) || lower.endsWith(QLatin1String(".mhtml"));
 }
 
+bool isShortcutName(const QString &name)
+{
+    return name.size() <= 255 && !name.startsWith(u'.') && !name.contains(u'/') &&
+           !name.contains(u'\\') && name.endsWith(QLatin1String(".url"), Qt::CaseInsensitive);
+}
+
 QByteArray write(const Index &index)
 {
     QString html;
@@ -60,6 +66,7 @@ QByteArray write(const Index &index)
     html += QStringLiteral("<ol>\n");
     for (const Page &page : index.pages) {
         html += QStringLiteral("<li") + attribute("data-page-file", page.file) +
+                attribute("data-page-shortcut", page.shortcut) +
                 attribute("data-page-address", page.address) +
                 attribute("data-page-title", page.title) +
                 attribute("data-page-description", page.description) + QStringLiteral(">");
@@ -109,6 +116,9 @@ ReadResult read(const QByteArray &bytes)
                 page.address = field(node, "data-page-address");
                 page.title = field(node, "data-page-title");
                 page.description = field(node, "data-page-description");
+                page.shortcut = field(node, "data-page-shortcut");
+                if (!isShortcutName(page.shortcut))
+                    page.shortcut.clear();
                 if (isSavedPageName(page.file))
                     index.pages << page;
                 else

@@ -53,5 +53,7 @@ ReadResult read(const QByteArray &bytes);
 // Whether name may be a saved copy's name in an archive: one bare name ending in .mht or
 // .mhtml, not hidden, nothing a folder could be climbed with.
 bool isSavedPageName(const QString &name);
+// The same for the shortcut beside it: a bare ".url" name.
+bool isShortcutName(const QString &name);
 
 } // namespace PageArchiveIndex

@@ -26,6 +26,21 @@ struct TPageArchiveWriter::Slot
     bool done = false;
 };
 
+namespace {
+
+// The engine's own text for a failure is sometimes a piece of its error page's markup.
+QString loadFailure(const QWebEngineLoadingInfo &info)
+{
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+        return QStringLiteral("the server answered %1").arg(info.errorCode());
+    const QString text = info.errorString();
+    if (text.isEmpty() || text.contains(u'<'))
+        return QStringLiteral("it could not be loaded (error %1)").arg(info.errorCode());
+    return QStringLiteral("it could not be loaded (%1)").arg(text);
+}
+
+} // namespace
+
 TPageArchiveWriter::TPageArchiveWriter(QWebEngineProfile *profile, QWidget *dialogParent,
                                        QObject *parent)
     : QObject(parent), profile_(profile), dialogParent_(dialogParent)
@@ -58,7 +73,7 @@ void TPageArchiveWriter::start(const Request &request)
     QDir(work_->path()).mkdir(QStringLiteral("archive"));
     for (const Page &page : request_.pages) {
         auto slot = std::make_unique<Slot>();
-        slot->title = page.title.isEmpty() ? page.address : page.title;
+        slot->title = page.title;
         slots_.push_back(std::move(slot));
     }
     progress_ = new QProgressDialog(dialogParent_);
@@ -116,31 +131,27 @@ void TPageArchiveWriter::loadHidden(int i)
     slot.hidden = std::make_unique<QWebEnginePage>(profile_);
     QWebEnginePage *page = slot.hidden.get();
     page->setAudioMuted(true);
-    connect(
-        page, &QWebEnginePage::loadingChanged, slot.watch.get(),
-        [this, i, page](const QWebEngineLoadingInfo &info) {
-            switch (info.status()) {
-            case QWebEngineLoadingInfo::LoadStartedStatus:
-                return;
-            case QWebEngineLoadingInfo::LoadStoppedStatus:
-                pageDone(i, QStringLiteral("its loading was stopped"));
-                return;
-            case QWebEngineLoadingInfo::LoadFailedStatus:
-                pageDone(
-                    i, info.errorString().isEmpty()
-                           ? QStringLiteral("it could not be loaded")
-                           : QStringLiteral("it could not be loaded (%1)").arg(info.errorString()));
-                return;
-            case QWebEngineLoadingInfo::LoadSucceededStatus:
-                break;
-            }
-            if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
-                info.errorCode() >= 400) {
-                pageDone(i, QStringLiteral("the server answered %1").arg(info.errorCode()));
-                return;
-            }
-            save(i, page);
-        });
+    connect(page, &QWebEnginePage::loadingChanged, slot.watch.get(),
+            [this, i, page](const QWebEngineLoadingInfo &info) {
+                switch (info.status()) {
+                case QWebEngineLoadingInfo::LoadStartedStatus:
+                    return;
+                case QWebEngineLoadingInfo::LoadStoppedStatus:
+                    pageDone(i, QStringLiteral("its loading was stopped"));
+                    return;
+                case QWebEngineLoadingInfo::LoadFailedStatus:
+                    pageDone(i, loadFailure(info));
+                    return;
+                case QWebEngineLoadingInfo::LoadSucceededStatus:
+                    break;
+                }
+                if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+                    info.errorCode() >= 400) {
+                    pageDone(i, loadFailure(info));
+                    return;
+                }
+                save(i, page);
+            });
     page->load(QUrl::fromUserInput(request_.pages.at(i).address));
 }
 
@@ -149,9 +160,12 @@ void TPageArchiveWriter::save(int i, QWebEnginePage *page)
     Slot &slot = *slots_[size_t(i)];
     // The name the caller knows the page by (a window's caption, a favorite's name) stands;
     // a page known only by its address takes the title it shows.
-    if (request_.pages.at(i).title.isEmpty() && !page->title().isEmpty() &&
-        page->title() != page->url().toString())
-        slot.title = page->title();
+    // The engine names a page without a title by its address, with or without the scheme.
+    const QString shown = page->title();
+    const bool titled = !shown.isEmpty() && shown != page->url().toString() &&
+                        shown != page->url().toString(QUrl::RemoveScheme).mid(2);
+    if (request_.pages.at(i).title.isEmpty() && titled)
+        slot.title = shown;
     slot.savedPath = QDir(work_->path()).filePath(QStringLiteral("saved/%1.mht").arg(i));
     // The engine hands the save to the profile as a download; it ends well only when the
     // file is really there.
@@ -189,8 +203,10 @@ void TPageArchiveWriter::pageDone(int i, const std::optional<QString> &failure)
     if (slot.hidden)
         slot.hidden.release()->deleteLater();
     if (failure) {
-        leftOut_ << QStringLiteral("%1: %2").arg(slot.title, *failure);
-        QFile::remove(slot.savedPath);
+        leftOut_ << QStringLiteral("%1: %2").arg(
+            slot.title.isEmpty() ? request_.pages.at(i).address : slot.title, *failure);
+        if (!slot.savedPath.isEmpty())
+            QFile::remove(slot.savedPath);
         qCInfo(lcLists).noquote() << "page left out of the archive:" << leftOut_.last();
     } else {
         const Page &page = request_.pages.at(i);

@@ -8,13 +8,13 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWebEnginePage>
 #include <memory>
 #include <optional>
 
 class QProgressDialog;
 class QTemporaryDir;
 class QTimer;
-class QWebEnginePage;
 class QWebEngineProfile;
 class QWidget;
 

@@ -138,6 +138,7 @@ void PageArchiveIndexTest::indexRoundTrip()
         QCOMPARE(read.index->pages[i].address, index.pages[i].address);
         QCOMPARE(read.index->pages[i].description, index.pages[i].description);
         QCOMPARE(read.index->pages[i].file, index.pages[i].file);
+        QCOMPARE(read.index->pages[i].shortcut, index.pages[i].shortcut);
     }
     QVERIFY(read.leftOut.isEmpty());
     // What a person opens in a browser names the list and links each saved copy.
