@@ -2,7 +2,7 @@
 servers: a list of pages served on loopback (one slow, one missing) goes out from the Lists
 page's menu as an archive attached to a new message; the other person receives it, presses
 "Open as List", and with the page server stopped every page of the new list opens from its
-saved copy."""
+saved copy. The same archive opened from the File menu becomes a second list."""
 
 import glob
 import http.server
@@ -203,6 +203,20 @@ def receive_as_list(screen, env):
             screen.key("Escape")
             wait_until(lambda: not screen.find_windows("^Send and Receive EMail with Pictures$"),
                        30, "the mail window to close")
+
+            # The same archive from the File menu's Open File: a second list, named apart.
+            received = glob.glob(os.path.join(app_dir, "Mail", "*", "*", "Reading.zip"))
+            assert len(received) == 1, received
+            screen.xdotool("windowactivate", "--sync", program.main_window)
+            screen.key("ctrl+o")
+            chooser = screen.wait_window("^Open File$")
+            screen.xdotool("windowactivate", "--sync", chooser)
+            screen.type(received[0])
+            screen.key("Return")
+            wait_until(lambda: "Reading (2)|@|Pages to read on the train|@||@|"
+                       in program.read_lines("WebPageList.INI"), 60,
+                       "Open File to make the list Reading (2)")
+            assert len(glob.glob(os.path.join(app_dir, "WebPages", "*.mht"))) == 8
             open_lists_page(screen, program)
             screen.key("Right")
             screen.screenshot(os.path.join(shots_folder(), "page-archive-list.png"))

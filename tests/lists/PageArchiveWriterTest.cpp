@@ -1,7 +1,11 @@
 #include "lists/PageArchiveWriter.h"
 
 #include "FixtureServer.h"
+#include "ScriptedAsk.h"
+#include "app/Globals.h"
+#include "app/ProgramData.h"
 #include "lists/PageArchiveIndex.h"
+#include "lists/PageArchiveSend.h"
 #include "mail/ZipExtractor.h"
 #include "organiser/Shortcut.h"
 
@@ -26,6 +30,7 @@ private slots:
     void archiveContentsAndNames();
     void cancelLeavesNothing();
     void noPageSavedGivesNoArchive();
+    void sendAsksForMailOrFile();
 
 private:
     Outcome run(TPageArchiveWriter &writer, const TPageArchiveWriter::Request &request);
@@ -189,6 +194,50 @@ void PageArchiveWriterTest::noPageSavedGivesNoArchive()
     QVERIFY(outcome.error && outcome.error->contains("None of the pages"));
     QCOMPARE(outcome.leftOut.size(), 1);
     QCOMPARE(leftovers(), QStringList());
+}
+
+// Yes: an archive of its own in the program folder for the mail window, named apart from the
+// one there; No: the file the user chooses, ".zip" added; the page left out is told.
+void PageArchiveWriterTest::sendAsksForMailOrFile()
+{
+    FixtureServer server;
+    server.setPage("/a", "<title>A</title>a");
+    TGlobals globals;
+    globals.AppDir = dir_->filePath("app");
+    QDir().mkpath(globals.AppDir + "/Page Archives");
+    QFile old(globals.AppDir + "/Page Archives/Reading.zip");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    ProgramData data(globals, globals.AppDir);
+    ScriptedAsk ask;
+    QWidget window;
+    TPageArchiveSend send(data, ask, profile_, &window);
+    QStringList attached;
+    connect(&send, &TPageArchiveSend::attachRequested, this,
+            [&](const QString &zip) { attached << zip; });
+    int finished = 0;
+    connect(&send, &TPageArchiveSend::finished, this, [&] { ++finished; });
+    const QList<TPageArchiveWriter::Page> pages{{{}, server.url("/a"), {}, nullptr},
+                                                {{}, server.url("/b"), {}, nullptr}};
+
+    ask.answers.enqueue(true);
+    send.send("Reading", "", pages);
+    QVERIFY(send.isBusy());
+    QVERIFY(QTest::qWaitFor([&] { return finished == 1; }, 60000));
+    QCOMPARE(attached, QStringList{globals.AppDir + "/Page Archives/Reading (2).zip"});
+    QVERIFY(QFileInfo(attached[0]).size() > 0);
+    QCOMPARE(ask.informations.size(), 1);
+    QVERIFY(ask.informations[0].contains("holds 1 of the 2"));
+    QVERIFY(ask.informations[0].contains(server.url("/b")));
+
+    ask.answers.enqueue(false);
+    ask.files.enqueue(dir_->filePath("chosen"));
+    send.send("Reading", "", pages.mid(0, 1));
+    QVERIFY(QTest::qWaitFor([&] { return finished == 2; }, 60000));
+    QCOMPARE(attached.size(), 1);
+    QVERIFY(QFileInfo(dir_->filePath("chosen.zip")).size() > 0);
+    QCOMPARE(ask.informations.size(), 1);
+    QVERIFY(ask.errors.isEmpty());
 }
 
 QTEST_MAIN(PageArchiveWriterTest)
