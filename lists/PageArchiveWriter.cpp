@@ -51,8 +51,12 @@ TPageArchiveWriter::TPageArchiveWriter(QWebEngineProfile *profile, QWidget *dial
 
 TPageArchiveWriter::~TPageArchiveWriter()
 {
-    // The packing holds the work folder; it ends before the folder goes.
+    // The packing holds the work folder; it ends before the folder goes. An archive finished
+    // after a Cancel, with nobody left to hear of it, goes too.
+    const bool unheard = ended_ && packStarted_ && !packHeard_;
     packing_.waitForFinished();
+    if (unheard && !packing_.result())
+        QFile::remove(request_.zipPath);
     delete progress_;
 }
 
@@ -240,12 +244,14 @@ void TPageArchiveWriter::packAll()
         return;
     }
     const QString folder = QDir(work_->path()).filePath(QStringLiteral("archive"));
+    packStarted_ = true;
     packing_.setFuture(QtConcurrent::run(PageArchivePack::pack, request_.listName,
                                          request_.description, saved_, folder, request_.zipPath));
 }
 
 void TPageArchiveWriter::packed()
 {
+    packHeard_ = true;
     Outcome outcome;
     outcome.error = packing_.result();
     if (ended_) {

@@ -89,6 +89,8 @@ private:
     int done_ = 0;
     int pageTimeoutMs_ = 90000;
     bool ended_ = false;
+    bool packStarted_ = false;
+    bool packHeard_ = false;
     QStringList leftOut_;
     QList<PageArchivePack::SavedPage> saved_;
     QFutureWatcher<std::optional<QString>> packing_;
