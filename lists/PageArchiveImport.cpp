@@ -123,10 +123,9 @@ Result take(const QString &folder, TListStore &lists, TOfflineStore &offline)
                            .arg(QDir::toNativeSeparators(webPages));
         return result;
     }
-    // Names are kept apart the way the stranger's file system or ours may fold them.
-    QSet<QString> taken = namesIn(webPages);
+    // A new copy takes a name no file there has, whatever its extension or letter case.
     QSet<QString> stemsTaken;
-    for (const QString &name : std::as_const(taken))
+    for (const QString &name : namesIn(webPages))
         stemsTaken.insert(QFileInfo(name).completeBaseName());
     QStringList addresses;
     for (const PageArchiveIndex::Page &page : read.index->pages) {
