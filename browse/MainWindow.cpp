@@ -11,6 +11,7 @@
 #include "browse/ChildWindow.h"
 #include "browse/Downloads.h"
 #include "browse/FrameRegions.h"
+#include "browse/PageArchiveCommands.h"
 #include "browse/PopupPolicy.h"
 #include "browse/WebControl.h"
 #include "buttons/AssignButtonsDialog.h"
@@ -190,6 +191,8 @@ void TQuillmere1::createMailDialogs()
 {
     auto *mailWindow = new TEMail1(data_, ask_, this);
     connect(mailWindow, &TEMail1::openPageRequested, this, &TQuillmere1::OpenPage);
+    connect(mailWindow, &TEMail1::openAsListRequested, pageArchives_,
+            &TPageArchiveCommands::openFolder);
     auto *mailAddr = new TMailAddr1(data_, ask_, this);
     mailWindow->setAddressBook(mailAddr);
     dialogs_[EMailDialog] = mailWindow;
@@ -546,6 +549,10 @@ void TQuillmere1::createSidePanel()
     TreeView1->setDragDropMode(QAbstractItemView::DragOnly);
     connect(TreeView1, &QTreeWidget::itemClicked, this, &TQuillmere1::ShowSelectedWindow);
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &TQuillmere1::ShowSelectedWindow);
+    // Ctrl and Shift pick several windows, to send their pages as one archive.
+    TreeView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TreeView1, &QWidget::customContextMenuRequested, this, &TQuillmere1::windowListMenu);
 
     favoritesPage_ = new TFavoritesPage(data_, ask_);
     listsPage_ = new TListsPage(data_, ask_);
@@ -563,6 +570,17 @@ void TQuillmere1::createSidePanel()
     sidePanel_->addTab(historyPage_,
                        ThemeIcon::themed("document-open-recent", QStyle::SP_BrowserReload),
                        QStringLiteral("History"));
+
+    pageArchives_ = new TPageArchiveCommands(data_, ask_, this);
+    connect(listsPage_, &TListsPage::sendArchiveRequested, pageArchives_,
+            &TPageArchiveCommands::sendList);
+    connect(favoritesPage_, &TFavoritesPage::sendArchiveRequested, pageArchives_,
+            &TPageArchiveCommands::sendFavoritesFolder);
+    connect(pageArchives_, &TPageArchiveCommands::attachRequested, this, &TQuillmere1::mailArchive);
+    connect(pageArchives_, &TPageArchiveCommands::listOpened, this,
+            [this] { sidePanel_->setCurrentWidget(listsPage_); });
+    connect(pageArchives_, &TPageArchiveCommands::otherFileRequested, this,
+            [](const QString &path) { ::OpenPage(path); });
 
     // Adding to favorites or to a list shows the page that received the addition.
     connect(listsPage_, &TListsPage::showRequested, this,
@@ -1371,7 +1389,41 @@ void TQuillmere1::OpenFile1Click()
     if (path.isEmpty())
         return;
     data_.globals().HomePage = path;
-    ::OpenPage(path);
+    // A page archive becomes a list; any other archive opens as it always did.
+    if (!pageArchives_->openArchiveFile(path))
+        ::OpenPage(path);
+}
+
+// A finished page archive on the attachment list of a new message.
+void TQuillmere1::mailArchive(const QString &zipPath, const QString &subject)
+{
+    openMail(QStringLiteral("S"));
+    if (auto *mail = qobject_cast<TEMail1 *>(dialog(EMailDialog)))
+        mail->attachFiles({zipPath}, subject);
+}
+
+// The window list's menu: the pages of the windows picked, or of all of them, as one archive.
+void TQuillmere1::windowListMenu(const QPoint &at)
+{
+    QList<TChildWin1 *> picked;
+    const QList<QTreeWidgetItem *> selected = TreeView1->selectedItems();
+    const QList<TChildWin1 *> windows = browserWindows();
+    for (TChildWin1 *child : windows) {
+        for (const QTreeWidgetItem *node : selected) {
+            if (child->windowTitle() == node->text(0)) {
+                picked << child;
+                break;
+            }
+        }
+    }
+    QMenu menu(this);
+    QAction *some = menu.addAction(QStringLiteral("Send Selected as Archive..."), this,
+                                   [this, picked] { pageArchives_->sendWindows(picked); });
+    some->setEnabled(!picked.isEmpty());
+    QAction *all = menu.addAction(QStringLiteral("Send All as Archive..."), this,
+                                  [this, windows] { pageArchives_->sendWindows(windows); });
+    all->setEnabled(!windows.isEmpty());
+    menu.exec(TreeView1->viewport()->mapToGlobal(at));
 }
 
 void TQuillmere1::TPrevBtnClick()

@@ -40,6 +40,7 @@ class THistoryPage;
 class TListsPage;
 
 class TOfflinePage;
+class TPageArchiveCommands;
 class TWindowTabBar;
 
 // The frame: every page in a browser window of its own, with the address box, the tool bar,
@@ -179,6 +180,8 @@ private:
     void applyWindowRect();
     void rememberNormalRect();
     void loadMainPicture();
+    void mailArchive(const QString &zipPath, const QString &subject);
+    void windowListMenu(const QPoint &at);
 
     // How long the side panel's trees wait at most for the first page to come in.
     static constexpr int TreeFillingWaitMs = 1500;
@@ -199,6 +202,7 @@ private:
     QMenu *windowMenu_ = nullptr;
     QList<QAction *> arrangeActions_;
     QToolBar *mainToolBar_ = nullptr;
+    TPageArchiveCommands *pageArchives_ = nullptr;
     TFlowStrip *toolStrip_ = nullptr;
     QList<TGlowButton *> toolButtons_;
     TGlowButton *TSwitchBtn = nullptr;

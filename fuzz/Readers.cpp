@@ -6,6 +6,7 @@
 #include "app/TextFile.h"
 #include "buttons/ButtonStore.h"
 #include "lists/ListStore.h"
+#include "lists/PageArchiveIndex.h"
 #include "mail/MailMessageReader.h"
 #include "mail/VCard.h"
 #include "mail/ZipReader.h"
@@ -182,6 +183,19 @@ void webArchive(const QByteArray &bytes)
     WebArchiveReader::text(bytes, &title);
 }
 
+// A received page archive's index: what it accepts, written again, reads back the same.
+void pageArchive(const QByteArray &bytes)
+{
+    const PageArchiveIndex::ReadResult read = PageArchiveIndex::read(bytes);
+    if (!read.index)
+        return;
+    const PageArchiveIndex::ReadResult back =
+        PageArchiveIndex::read(PageArchiveIndex::write(*read.index));
+    require(back.index && back.index->pages.size() == read.index->pages.size() &&
+                back.index->listName == read.index->listName,
+            "pagearchive: a written index reads back");
+}
+
 // Every entry under dir, as paths relative to it.
 QStringList entriesUnder(const QString &dir)
 {
@@ -307,7 +321,8 @@ const std::map<QString, std::function<void(const QByteArray &)>> &table()
         {QStringLiteral("vcard"), vcard},
         {QStringLiteral("chromebookmarks"), chromiumBookmarks},
         {QStringLiteral("mail"), mail},
-        {QStringLiteral("zip"), zip}};
+        {QStringLiteral("zip"), zip},
+        {QStringLiteral("pagearchive"), pageArchive}};
     return readers;
 }
 

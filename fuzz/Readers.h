@@ -9,7 +9,8 @@
 namespace Readers {
 
 // The readers by name: text, options, colors, history, shortcut, bookmarks, savedpage,
-// webarchive, buttons, lists, mail (a received message), zip (a received archive).
+// webarchive, buttons, lists, mail (a received message), zip (a received archive), pagearchive (a
+// received page archive's index).
 QStringList names();
 // Feeds bytes to the reader called name; false when there is no such reader.
 bool feed(const QString &name, const QByteArray &bytes);

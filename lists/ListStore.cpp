@@ -313,6 +313,11 @@ void TListStore::ReplaceListPages(const QString &name, const QStringList &addres
     emit changed();
 }
 
+void TListStore::appendList(const TLstRec &rec)
+{
+    readListFile({ListFormat::listLine(rec)});
+}
+
 std::optional<QString> TListStore::SaveListDetails() const
 {
     if (detailReadError_)

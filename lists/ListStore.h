@@ -62,6 +62,8 @@ public:
     int FindListPage(const QString &lowerAddress, const QString &upperName) const;
     QStringList ListPages(const QString &name) const;
     void ReplaceListPages(const QString &name, const QStringList &addresses);
+    // A new list node at the end, without pages; the list file is not written.
+    void appendList(const TLstRec &rec);
     // Writes the detail file whole, atomically. Returns the error, nothing on success.
     std::optional<QString> SaveListDetails() const;
     // Writes the list file whole, atomically, one line per list. The tree is not reloaded.

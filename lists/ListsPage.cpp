@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -74,6 +75,8 @@ TListsPage::TListsPage(ProgramData &data, Ask &ask, QWidget *parent)
     TreeView3->setDragEnabled(true);
     TreeView3->setDragDropMode(QAbstractItemView::DragOnly);
     TreeView3->installEventFilter(this);
+    TreeView3->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TreeView3, &QWidget::customContextMenuRequested, this, &TListsPage::showContextMenu);
 
     auto *top = new QHBoxLayout;
     top->setSpacing(0);
@@ -93,6 +96,22 @@ TListsPage::TListsPage(ProgramData &data, Ask &ask, QWidget *parent)
     connect(ListAddURL, &QToolButton::clicked, this, &TListsPage::addPagesRequested);
     connect(ListRunBtn, &QToolButton::clicked, this, &TListsPage::runListRequested);
     connect(&data_, &ProgramData::settingsChanged, this, &TListsPage::applyColors);
+}
+
+// A list, or a page of it, offers the whole list to send.
+void TListsPage::showContextMenu(const QPoint &at)
+{
+    QModelIndex index = TreeView3->indexAt(at);
+    if (!index.isValid())
+        return;
+    if (index.parent().isValid())
+        index = index.parent();
+    const QString name = index.data(TListStore::NameRole).toString();
+    QMenu menu(this);
+    QAction *send = menu.addAction(QStringLiteral("Send as Archive..."), this,
+                                   [this, name] { emit sendArchiveRequested(name); });
+    send->setEnabled(data_.lists().model()->itemFromIndex(index)->rowCount() > 0);
+    menu.exec(TreeView3->viewport()->mapToGlobal(at));
 }
 
 QToolButton *TListsPage::speedButton(const QString &hint, const QIcon &icon)

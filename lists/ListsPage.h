@@ -52,6 +52,8 @@ signals:
     void maintainListsRequested();
     void addPagesRequested();
     void runListRequested();
+    // "Send as Archive..." on a list: its pages, saved and packed for mail or a file.
+    void sendArchiveRequested(const QString &listName);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,6 +62,7 @@ protected:
 private:
     QToolButton *speedButton(const QString &hint, const QIcon &icon);
     QModelIndex selectedNode() const;
+    void showContextMenu(const QPoint &at);
     void fitLabelHeight();
 
     ProgramData &data_;

@@ -9,6 +9,7 @@
 #include "controls/ApplyScheme.h"
 #include "controls/ContentScrollArea.h"
 #include "controls/ThemeIcon.h"
+#include "lists/PageArchiveImport.h"
 #include "mail/AddressBookDialog.h"
 #include "mail/EMailLog.h"
 #include "mail/MailAccountDialog.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 
@@ -47,6 +49,7 @@ TEMail1::TEMail1(ProgramData &data, Ask &ask, QWidget *parent)
     makePopupMenu();
     // The status takes the room left in its row and never asks for more (see setStatus).
     ui_->StatusText->setElided(true);
+    makeAttachmentMenu();
     connectControls();
     connectCourier();
 }
@@ -178,8 +181,7 @@ void TEMail1::connectCourier()
     connect(c, &MailCourier::accountNeeded, this, &TEMail1::accountNeeded);
     connect(c, &MailCourier::fetched, this, [this](bool unreadOnly) { fetched(unreadOnly); });
     connect(c, &MailCourier::shown, this, &TEMail1::GetMessage);
-    connect(c, &MailCourier::unpacked, this,
-            [this](const QString &, const QStringList &files) { unpacked(files); });
+    connect(c, &MailCourier::unpacked, this, &TEMail1::unpacked);
     connect(c, &MailCourier::zipped, this, &TEMail1::zipped);
     connect(c, &MailCourier::removed, this, &TEMail1::removeMessageNodes);
 }
@@ -327,6 +329,7 @@ void TEMail1::SRModeBtnClick()
         return;
     }
     ui_->ListBox1->clear();
+    offerOpenAsList(QString());
     ui_->SRModeBtn->setText(QStringLiteral("Rec&v"));
     ui_->OpenAttBtn->setEnabled(false);
 }
@@ -411,6 +414,7 @@ void TEMail1::LoadMessageTree()
         return;
     LoadingTree = true;
     ui_->ListBox1->clear();
+    offerOpenAsList(QString());
     QTreeWidget *tree = ui_->TreeView1;
     tree->clear();
     const struct
@@ -493,6 +497,7 @@ void TEMail1::GetMessage()
     ui_->Label7->setText(m.MsgDateReceived());
     showZipName(QString(), false);
     ui_->ListBox1->clear();
+    offerOpenAsList(QString());
     if (!m.msgRefusal().isEmpty()) {
         ui_->Text4->setPlainText(m.msgRefusal());
         return;
@@ -512,9 +517,64 @@ void TEMail1::GetMessage()
     m.setAttachmentIndex(0);
 }
 
-void TEMail1::unpacked(const QStringList &files)
+void TEMail1::unpacked(const QString &folder, const QStringList &files)
 {
     ui_->ListBox1->addItems(files);
+    offerOpenAsList(PageArchiveImport::check(folder).ok ? folder : QString());
+}
+
+// A received archive of web pages can become a list of offline pages: the button beside the
+// attachment list says so while its message is shown.
+void TEMail1::makeAttachmentMenu()
+{
+    openAsListBtn_ = new QPushButton(QStringLiteral("Open as List"), ui_->Frame1);
+    openAsListBtn_->setObjectName(QStringLiteral("OpenAsListBtn"));
+    openAsListBtn_->setToolTip(
+        QStringLiteral("Save these Web Pages Offline and Open them as a Web Page List"));
+    openAsListBtn_->setGeometry(470, 329, 126, 24);
+    openAsListBtn_->hide();
+    connect(openAsListBtn_, &QPushButton::clicked, this, &TEMail1::OpenAsListClick);
+    ui_->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_->ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (pageArchiveFolder_.isEmpty())
+            return;
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Open as List"), this, &TEMail1::OpenAsListClick);
+        menu.exec(ui_->ListBox1->viewport()->mapToGlobal(at));
+    });
+}
+
+void TEMail1::offerOpenAsList(const QString &folder)
+{
+    pageArchiveFolder_ = folder;
+    openAsListBtn_->setVisible(!folder.isEmpty());
+}
+
+void TEMail1::OpenAsListClick()
+{
+    if (!pageArchiveFolder_.isEmpty())
+        emit openAsListRequested(pageArchiveFolder_);
+}
+
+void TEMail1::attachFiles(const QStringList &files, const QString &subject)
+{
+    if (!inSendMode()) {
+        ui_->SRModeBtn->setChecked(true);
+        SRModeBtnClick();
+    }
+    offerOpenAsList(QString());
+    // Showing the window loads the mailbox first, which empties the list: the files come after.
+    QTimer::singleShot(0, this, [this, files, subject] {
+        if (!inSendMode())
+            return;
+        for (const QString &file : files)
+            ui_->ListBox1->addItem(QFileInfo(file).absoluteFilePath());
+        // The archive goes as it is: packed once more, it would arrive as an archive in an
+        // archive, and the receiver's window would not see the pages in it.
+        ui_->CHKOMITZIP->setChecked(true);
+        if (ui_->Text3->text().isEmpty())
+            ui_->Text3->setText(subject);
+    });
 }
 
 // ---- sending
@@ -762,6 +822,7 @@ void TEMail1::clearMessageFields()
     ui_->Text4->clear();
     showZipName(QString(), false);
     ui_->ListBox1->clear();
+    offerOpenAsList(QString());
     ui_->Label7->clear();
     ui_->Label7->setVisible(false);
 }

@@ -12,6 +12,7 @@ class MailMessages;
 class ProgramData;
 class QAction;
 class QMenu;
+class QPushButton;
 class QTreeWidgetItem;
 class TMailAcct1;
 class TMailAddr1;
@@ -73,12 +74,20 @@ public:
     void Copy1Click();
     void Cut1Click();
     void Paste1Click();
+    // A new message in send mode with files on its attachment list: an archive made to be
+    // sent. The window is shown by the caller.
+    void attachFiles(const QStringList &files, const QString &subject);
+    // The unpacked page archive of the message shown, when it holds one; else empty.
+    QString pageArchiveFolder() const { return pageArchiveFolder_; }
+    void OpenAsListClick();
 
 signals:
     // An attachment or an address to open in a browser window (the main window's OpenPage).
     void openPageRequested(const QString &address);
     // The last step of a command ended, well or not; the status line says how.
     void idle();
+    // "Open as List" on a received page archive, unpacked into folder.
+    void openAsListRequested(const QString &folder);
 
 protected:
     void FormShow() override;
@@ -107,7 +116,9 @@ private:
     void fetched(bool unreadOnly);
     void addMessageNodes(QTreeWidgetItem *root, int picture);
     void GetMessage();
-    void unpacked(const QStringList &files);
+    void unpacked(const QString &folder, const QStringList &files);
+    void offerOpenAsList(const QString &folder);
+    void makeAttachmentMenu();
     void clearMessageFields();
     void removeMessageNodes(const QString &uid);
     void zipped(const QString &zipPath);
@@ -135,4 +146,6 @@ private:
     static constexpr int DesignedLabelWidth = 84;
     static constexpr int DesignedPanelWidth = 602;
     int fieldLeft_ = 336;
+    QPushButton *openAsListBtn_ = nullptr;
+    QString pageArchiveFolder_;
 };

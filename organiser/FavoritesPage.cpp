@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -67,11 +68,13 @@ TFavoritesPage::TFavoritesPage(ProgramData &data, Ask &ask, QWidget *parent)
     importAction_ = new QAction(tr("&Import Bookmarks..."), this);
     exportAction_ = new QAction(tr("&Export Bookmarks..."), this);
     browserAction_ = new QAction(tr("Import from Another &Browser..."), this);
+    sendAction_ = new QAction(QStringLiteral("Send as Archive..."), this);
+    addAction(sendAction_);
     addAction(importAction_);
     addAction(browserAction_);
     addAction(exportAction_);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    PTShellList1->addContextActions({importAction_, browserAction_, exportAction_});
+    PTShellList1->addContextActions({sendAction_, importAction_, browserAction_, exportAction_});
 
     connect(FavUpBtn, &QToolButton::clicked, this, &TFavoritesPage::FavUpBtnClick);
     connect(FavHomeBtn, &QToolButton::clicked, this, &TFavoritesPage::FavHomeBtnClick);
@@ -85,6 +88,14 @@ TFavoritesPage::TFavoritesPage(ProgramData &data, Ask &ask, QWidget *parent)
     connect(importAction_, &QAction::triggered, this, &TFavoritesPage::importBookmarks);
     connect(exportAction_, &QAction::triggered, this, &TFavoritesPage::exportBookmarks);
     connect(browserAction_, &QAction::triggered, this, &TFavoritesPage::importFromBrowser);
+    // The folder selected, or the one shown: its favorites go out as one archive.
+    connect(sendAction_, &QAction::triggered, this, [this] {
+        const auto item = PTShellList1->selectedItem();
+        const bool folder = item && QFileInfo(item->path).isDir();
+        const QString path = folder ? item->path : PTShellList1->path();
+        if (!path.isEmpty())
+            emit sendArchiveRequested(path);
+    });
     connect(&data_, &ProgramData::settingsChanged, this, &TFavoritesPage::applyColors);
     connect(&data_, &ProgramData::optionsChanged, this,
             [this] { setGridLines(data_.globals().GridLines); });

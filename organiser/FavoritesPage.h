@@ -34,6 +34,8 @@ public:
 signals:
     // Add to Favorites wants the side panel to show this page.
     void showRequested();
+    // "Send as Archive...": the favorites of a folder, saved and packed for mail or a file.
+    void sendArchiveRequested(const QString &folder);
 
 public slots:
     void FavHomeBtnClick();
@@ -63,5 +65,6 @@ private:
     QAction *importAction_ = nullptr;
     QAction *exportAction_ = nullptr;
     QAction *browserAction_ = nullptr;
+    QAction *sendAction_ = nullptr;
     QString favorites_;
 };
