@@ -527,7 +527,7 @@ void TEMail1::unpacked(const QString &folder, const QStringList &files)
 // attachment list says so while its message is shown.
 void TEMail1::makeAttachmentMenu()
 {
-    openAsListBtn_ = new QPushButton(QStringLiteral("Open as List"), ui_->Frame1);
+    openAsListBtn_ = new QPushButton(QStringLiteral("Open as L&ist"), ui_->Frame1);
     openAsListBtn_->setObjectName(QStringLiteral("OpenAsListBtn"));
     openAsListBtn_->setToolTip(
         QStringLiteral("Save these Web Pages Offline and Open them as a Web Page List"));
