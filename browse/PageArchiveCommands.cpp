@@ -84,7 +84,6 @@ void TPageArchiveCommands::openFolder(const QString &folder)
                    *result.error);
         return;
     }
-    data_.noteListsChanged();
     if (result.saveError)
         ask_.error(QStringLiteral("The list \"%1\" is shown, but could not be saved.\n%2")
                        .arg(result.listName, *result.saveError));

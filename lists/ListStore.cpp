@@ -316,6 +316,7 @@ void TListStore::ReplaceListPages(const QString &name, const QStringList &addres
 void TListStore::appendList(const TLstRec &rec)
 {
     readListFile({ListFormat::listLine(rec)});
+    emit changed();
 }
 
 std::optional<QString> TListStore::SaveListDetails() const
