@@ -226,7 +226,7 @@ void StartupTest::clockTickRepaintsOnlyTheClock()
     auto program = start(dir.path());
     TQuillmere1 *window = &program->window;
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QLabel *clock = window->statusClockPanel();
+    TClockPanel *clock = window->statusClockPanel();
     // The first tick may still meet start-up's own repaints; the following ones are measured.
     for (int tick = 0; tick < 3; ++tick) {
         PaintCounter counter(window);
