@@ -83,8 +83,9 @@ void TClockPanel::changeEvent(QEvent *event)
         pieces_.clear();
         fitWidest();
     }
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
-        if (surface_)
+    const bool looksChanged =
+        event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange;
+    if (looksChanged && surface_)
         surface_->update();
 }
 

@@ -168,13 +168,15 @@ def threads(root):
     return spent
 
 
-def private_dirty_mib(pid):
-    total = 0
-    for p in tree(pid):
-        for line in read(f"/proc/{p}/smaps_rollup").splitlines():
+def private_dirty(root):
+    """Private_Dirty of every process of the tree in bytes, keyed by process role."""
+    held = {}
+    for pid in tree(root):
+        for line in read(f"/proc/{pid}/smaps_rollup").splitlines():
             if line.startswith("Private_Dirty:"):
-                total += int(line.split()[1])
-    return total / 1024
+                kind = role(pid, root)
+                held[kind] = held.get(kind, 0) + int(line.split()[1]) * 1024
+    return held
 
 
 def difference(after, before):
@@ -221,11 +223,12 @@ def quillmere_folder(build, big):
 class Run:
     """One case started once: its figures, or an error."""
 
-    def __init__(self, first_cpu, first_threads, wall, memory, idle_threads):
+    def __init__(self, first_cpu, first_threads, wall, held, idle_threads):
         self.first_cpu = first_cpu
         self.first_threads = first_threads
         self.wall = wall
-        self.memory = memory
+        self.held = held
+        self.memory = sum(held.values()) / 2**20
         self.idle_threads = idle_threads
         self.idle = sum(idle_threads.values()) / 1e9 if idle_threads is not None else None
 
@@ -241,13 +244,13 @@ def measure(command, env, server, pages, idle):
         if not server.wait_loaded(pages):
             raise RuntimeError(f"{command[0]} loaded {server.loaded} of {pages} pages")
         time.sleep(2)
-        memory = private_dirty_mib(proc.pid)
+        held = private_dirty(proc.pid)
         spent = None
         if idle:
             before = threads(proc.pid)
             time.sleep(idle)
             spent = difference(threads(proc.pid), before)
-        return Run(sum(first.values()) / 1e9, first, moment - start, memory, spent)
+        return Run(sum(first.values()) / 1e9, first, moment - start, held, spent)
     finally:
         proc.terminate()
         try:
@@ -343,18 +346,19 @@ def table(results, idle):
     return lines
 
 
-def breakdown(title, floor_runs, program_runs, field, rows):
-    """The median of each thread group in both, the largest differences first."""
+def breakdown(title, floor_runs, program_runs, field, rows, unit="ms", scale=1e6):
+    """The median of each group in both, the largest differences first."""
     def medians(runs):
         keys = set().union(*(getattr(run, field) for run in runs))
-        return {key: statistics.median(getattr(run, field).get(key, 0) for run in runs) / 1e6
+        return {key: statistics.median(getattr(run, field).get(key, 0) for run in runs) / scale
                 for key in keys}
 
     floor, ours = medians(floor_runs), medians(program_runs)
     keys = sorted(floor.keys() | ours.keys(),
                   key=lambda key: -abs(ours.get(key, 0) - floor.get(key, 0)))
-    lines = [f"{title} (ms, medians per thread group, largest differences first)",
-             f"    {'process: thread':44s} {'floor':>8s} {'Quillmere':>10s} {'difference':>11s}"]
+    group = "process: thread" if field != "held" else "process"
+    lines = [f"{title} ({unit}, medians per group, largest differences first)",
+             f"    {group:44s} {'floor':>8s} {'Quillmere':>10s} {'difference':>11s}"]
     for key in keys[:rows]:
         a, b = floor.get(key, 0), ours.get(key, 0)
         lines.append(f"    {key:44s} {a:8.1f} {b:10.1f} {b - a:+11.1f}")
@@ -375,6 +379,12 @@ def report(platform, results, idle, loads, rows):
     lines.append("")
     lines += breakdown("Launch to first page, long files", results[FLOOR1], results[QBIG],
                        "first_threads", rows)
+    lines.append("")
+    lines += breakdown("Private_Dirty, one page", results[FLOOR1], results[Q1], "held", rows,
+                       "MiB", 2**20)
+    lines.append("")
+    lines += breakdown("Private_Dirty, one page, long files", results[FLOOR1], results[QBIG],
+                       "held", rows, "MiB", 2**20)
     lines.append("```")
     return lines
 
