@@ -389,6 +389,20 @@ def report(platform, results, idle, loads, rows):
     return lines
 
 
+def x_screen(attempts=3):
+    """A private X server with its window manager, entered; on a loaded machine openbox now
+    and then never comes up, and a fresh server does."""
+    for attempt in range(attempts):
+        screen = XScreen()
+        try:
+            screen.__enter__()
+        except AssertionError:
+            if attempt + 1 == attempts:
+                raise
+            continue
+        return screen
+
+
 def run_platform(platform, args, build, big, server, url):
     results, loads = {}, []
 
@@ -401,8 +415,11 @@ def run_platform(platform, args, build, big, server, url):
                   f"{loads[-1]:.2f}", file=sys.stderr, flush=True)
 
     if platform == "xcb":
-        with XScreen() as screen:
+        screen = x_screen()
+        try:
             rounds(screen.env({"QT_QPA_PLATFORM": "xcb"}))
+        finally:
+            screen.__exit__(None, None, None)
     else:
         env = dict(os.environ)
         env["QT_QPA_PLATFORM"] = platform
@@ -435,14 +452,15 @@ def main():
         big_files(big)
         for platform in args.platforms.split(","):
             lines += run_platform(platform, args, build, big, server, url) + [""]
+            # Each platform's table is kept as soon as it is made: a long run cut short later
+            # still leaves it.
+            if args.out:
+                with open(args.out, "w", encoding="utf-8") as f:
+                    f.write("\n".join(lines) + "\n")
     finally:
         shutil.rmtree(big, ignore_errors=True)
         server.shutdown()
-    text = "\n".join(lines)
-    print(text)
-    if args.out:
-        with open(args.out, "w", encoding="utf-8") as f:
-            f.write(text + "\n")
+    print("\n".join(lines))
 
 
 if __name__ == "__main__":
