@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRasterWindow>
 
 namespace {
 
@@ -22,13 +23,39 @@ QChar widestDigit(const QFontMetrics &metrics)
     return widest;
 }
 
+// The clock's own window: drawn and put on the screen by itself, it is never part of the
+// frame's composition. Clicks go through it to the status bar.
+class ClockSurface : public QRasterWindow
+{
+public:
+    explicit ClockSurface(TClockPanel &panel) : panel_(panel)
+    {
+        setFlag(Qt::WindowTransparentForInput);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(), size()), panel_.palette().brush(panel_.backgroundRole()));
+        panel_.paintTime(painter);
+    }
+
+private:
+    TClockPanel &panel_;
+};
+
 } // namespace
 
-TClockPanel::TClockPanel(QWidget *parent) : QLabel(parent)
+TClockPanel::TClockPanel(QWidget *parent) : QWidget(parent)
 {
-    // Opaque: a tick need not repaint the status bar behind the panel.
     setAutoFillBackground(true);
     fitWidest();
+}
+
+TClockPanel::~TClockPanel()
+{
+    delete surface_;
 }
 
 QString TClockPanel::textFor(const QDateTime &moment) const
@@ -40,43 +67,131 @@ void TClockPanel::showTime(const QDateTime &moment)
 {
     const QString text = textFor(moment);
     fitText(text);
-    setText(text);
+    if (text == text_)
+        return;
+    text_ = text;
+    setAccessibleName(text);
+    if (surface_)
+        surface_->update();
 }
 
 void TClockPanel::changeEvent(QEvent *event)
 {
-    QLabel::changeEvent(event);
+    QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange) {
         measuredShape_.clear();
         pieces_.clear();
         fitWidest();
     }
+    const bool looksChanged =
+        event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange;
+    if (looksChanged && surface_)
+        surface_->update();
+}
+
+bool TClockPanel::event(QEvent *event)
+{
+    const bool done = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        watchAncestors();
+        placeSurface();
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        placeSurface();
+        break;
+    default:
+        break;
+    }
+    return done;
+}
+
+// The panel moves in its window when the status bar or anything around it does, without a
+// move of its own; and the frame's window on the screen may be made again.
+bool TClockPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WinIdChange:
+        placeSurface();
+        break;
+    case QEvent::ParentChange:
+        watchAncestors();
+        placeSurface();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TClockPanel::watchAncestors()
+{
+    for (const QPointer<QWidget> &ancestor : std::as_const(watched_)) {
+        if (ancestor)
+            ancestor->removeEventFilter(this);
+    }
+    watched_.clear();
+    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        ancestor->installEventFilter(this);
+        watched_.append(ancestor);
+        if (ancestor->isWindow())
+            break;
+    }
+}
+
+void TClockPanel::placeSurface()
+{
+    QWidget *frame = window();
+    QWindow *host = frame != this ? frame->windowHandle() : nullptr;
+    if (!host || !isVisible()) {
+        if (surface_)
+            surface_->hide();
+        return;
+    }
+    if (!surface_) {
+        surface_ = new ClockSurface(*this);
+        surface_->setParent(host);
+    } else if (surface_->parent() != host) {
+        surface_->setParent(host);
+    }
+    surface_->setGeometry(QRect(mapTo(frame, QPoint()), size()));
+    surface_->show();
+}
+
+void TClockPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintTime(painter);
 }
 
 // Laying the whole text out again each second, to draw it once, was most of what an idle
 // program did; the pieces of a clock are few, and each is laid out once. Right-to-left text is
 // shaped as a whole, where pieces would come out in the wrong order.
-void TClockPanel::paintEvent(QPaintEvent *event)
+void TClockPanel::paintTime(QPainter &painter)
 {
-    const QString shown = text();
-    if (shown.isRightToLeft()) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    drawFrame(&painter);
-    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
     painter.setPen(palette().color(group, foregroundRole()));
-    QPointF at(area.left(), area.top() + (area.height() - fontMetrics().height()) / 2.0);
+    painter.setFont(font());
+    if (text_.isRightToLeft()) {
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text_);
+        return;
+    }
+    QPointF at(0, (height() - fontMetrics().height()) / 2.0);
     qsizetype start = 0;
-    while (start < shown.size()) {
+    while (start < text_.size()) {
         qsizetype end = start + 1;
-        if (!shown.at(start).isDigit()) {
-            while (end < shown.size() && !shown.at(end).isDigit())
+        if (!text_.at(start).isDigit()) {
+            while (end < text_.size() && !text_.at(end).isDigit())
                 ++end;
         }
-        const Piece &next = piece(shown.mid(start, end - start));
+        const Piece &next = piece(text_.mid(start, end - start));
         painter.drawStaticText(at, next.glyphs);
         at.rx() += next.advance;
         start = end;
@@ -114,7 +229,7 @@ void TClockPanel::fitWidest()
         }
         width = qMax(width, metrics.horizontalAdvance(sample));
     }
-    setFixedSize(width + 2 * margin() + 4, sizeHint().height());
+    setFixedSize(width + 4, metrics.height());
 }
 
 void TClockPanel::fitText(const QString &text)
@@ -130,7 +245,12 @@ void TClockPanel::fitText(const QString &text)
         return;
     measuredShape_ = shape;
     // A month name or a locale's marker can still outgrow the sample; the panel then grows once.
-    const int wanted = QFontMetrics(font()).horizontalAdvance(text) + 2 * margin() + 4;
+    const int wanted = QFontMetrics(font()).horizontalAdvance(text) + 4;
     if (wanted > width())
         setFixedWidth(wanted);
+}
+
+QWindow *TClockPanel::surface() const
+{
+    return surface_;
 }

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -42,13 +43,17 @@ QMap<QString, QDateTime> folderState(const QString &dir)
     return state;
 }
 
-// Counts the paint events each widget of one window receives.
+// Counts the paint events each widget of one window receives, and the updates of one surface.
 class PaintCounter : public QObject
 {
 public:
-    explicit PaintCounter(QWidget *window) : window_(window) { qApp->installEventFilter(this); }
+    PaintCounter(QWidget *window, QWindow *surface) : window_(window), surface_(surface)
+    {
+        qApp->installEventFilter(this);
+    }
     ~PaintCounter() override { qApp->removeEventFilter(this); }
     QMap<QObject *, int> painted;
+    int surfaceUpdates = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -56,11 +61,14 @@ protected:
         auto *widget = qobject_cast<QWidget *>(watched);
         if (event->type() == QEvent::Paint && widget && widget->window() == window_)
             ++painted[watched];
+        if (event->type() == QEvent::UpdateRequest && watched == surface_)
+            ++surfaceUpdates;
         return false;
     }
 
 private:
     QWidget *window_;
+    QWindow *surface_;
 };
 
 } // namespace
@@ -233,17 +241,27 @@ void StartupTest::clockTickRepaintsOnlyTheClock()
     auto program = start(dir.path());
     TQuillmere1 *window = &program->window;
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QLabel *clock = window->statusClockPanel();
+    TClockPanel *clock = window->statusClockPanel();
+    // The ticks go to the clock's own window, laid over its panel: a repaint of any widget
+    // would make a frame holding web views compose all of them.
+    QWindow *surface = clock->surface();
+    QVERIFY(surface);
+    QCOMPARE(surface->parent(), window->windowHandle());
+    QTRY_VERIFY(surface->isVisible());
+    QCOMPARE(surface->geometry(), QRect(clock->mapTo(window, QPoint()), clock->size()));
     // The first tick may still meet start-up's own repaints; the following ones are measured.
     for (int tick = 0; tick < 3; ++tick) {
-        PaintCounter counter(window);
+        PaintCounter counter(window, surface);
         const QString shown = clock->text();
-        QTRY_VERIFY_WITH_TIMEOUT(clock->text() != shown && counter.painted.value(clock) > 0, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(clock->text() != shown && counter.surfaceUpdates > 0, 3000);
         if (tick == 0)
             continue;
         // The focused field's cursor blinks on a timer of its own.
         counter.painted.remove(QApplication::focusWidget());
-        QCOMPARE(counter.painted.keys(), QList<QObject *>{clock});
+        QStringList painted;
+        for (QObject *widget : counter.painted.keys())
+            painted << QString::fromLatin1(widget->metaObject()->className());
+        QVERIFY2(painted.isEmpty(), qPrintable(painted.join(u' ')));
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -77,6 +80,51 @@ private slots:
                                 .arg(expected.y())
                                 .arg(expected.width())
                                 .arg(expected.height())));
+    }
+
+    // The ticks are drawn on a window of the clock's own, a child of its frame's window: it
+    // must cover the panel wherever the panel goes in the frame, and show only while it does.
+    void surfaceFollowsThePanel()
+    {
+        QWidget frame;
+        auto *layout = new QVBoxLayout(&frame);
+        auto *above = new QWidget;
+        above->setFixedHeight(40);
+        auto *bar = new QWidget;
+        auto *barLayout = new QVBoxLayout(bar);
+        auto *clock = new TClockPanel;
+        barLayout->addWidget(clock);
+        layout->addWidget(above);
+        layout->addStretch();
+        layout->addWidget(bar);
+        frame.resize(400, 200);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QWindow *surface = clock->surface();
+        QVERIFY(surface);
+        QCOMPARE(surface->parent(), frame.windowHandle());
+
+        const auto covers = [&] {
+            return surface->isVisible() &&
+                   surface->geometry() == QRect(clock->mapTo(&frame, QPoint()), clock->size());
+        };
+        QTRY_VERIFY(covers());
+        // The status bar moves down with the frame's height; the panel itself does not move.
+        const QPoint before = clock->mapTo(&frame, QPoint());
+        frame.resize(400, 320);
+        QTRY_VERIFY(clock->mapTo(&frame, QPoint()) != before);
+        QTRY_VERIFY(covers());
+        above->setFixedHeight(80);
+        QTRY_VERIFY(covers());
+
+        bar->hide();
+        QTRY_VERIFY(!surface->isVisible());
+        bar->show();
+        QTRY_VERIFY(covers());
+
+        // A panel taken out of its frame leaves no window behind in it.
+        delete clock;
+        QVERIFY(frame.windowHandle()->findChildren<QWindow *>().isEmpty());
     }
 };
 
