@@ -1417,10 +1417,10 @@ void TQuillmere1::windowListMenu(const QPoint &at)
         }
     }
     QMenu menu(this);
-    QAction *some = menu.addAction(QStringLiteral("Send Selected as Archive..."), this,
+    QAction *some = menu.addAction(QStringLiteral("Send &Selected as Archive..."), this,
                                    [this, picked] { pageArchives_->sendWindows(picked); });
     some->setEnabled(!picked.isEmpty());
-    QAction *all = menu.addAction(QStringLiteral("Send All as Archive..."), this,
+    QAction *all = menu.addAction(QStringLiteral("Send &All as Archive..."), this,
                                   [this, windows] { pageArchives_->sendWindows(windows); });
     all->setEnabled(!windows.isEmpty());
     menu.exec(TreeView1->viewport()->mapToGlobal(at));

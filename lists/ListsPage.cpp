@@ -108,7 +108,7 @@ void TListsPage::showContextMenu(const QPoint &at)
         index = index.parent();
     const QString name = index.data(TListStore::NameRole).toString();
     QMenu menu(this);
-    QAction *send = menu.addAction(QStringLiteral("Send as Archive..."), this,
+    QAction *send = menu.addAction(QStringLiteral("&Send as Archive..."), this,
                                    [this, name] { emit sendArchiveRequested(name); });
     send->setEnabled(data_.lists().model()->itemFromIndex(index)->rowCount() > 0);
     menu.exec(TreeView3->viewport()->mapToGlobal(at));

@@ -68,7 +68,7 @@ TFavoritesPage::TFavoritesPage(ProgramData &data, Ask &ask, QWidget *parent)
     importAction_ = new QAction(tr("&Import Bookmarks..."), this);
     exportAction_ = new QAction(tr("&Export Bookmarks..."), this);
     browserAction_ = new QAction(tr("Import from Another &Browser..."), this);
-    sendAction_ = new QAction(QStringLiteral("Send as Archive..."), this);
+    sendAction_ = new QAction(QStringLiteral("&Send as Archive..."), this);
     addAction(sendAction_);
     addAction(importAction_);
     addAction(browserAction_);

@@ -337,14 +337,23 @@ void FavoritesPageTest::bookmarksImportAndExport()
     QVERIFY(texts.contains("Import Bookmarks..."));
     QVERIFY(texts.contains("Export Bookmarks..."));
     QVERIFY(texts.contains("Import from Another Browser..."));
-    QCOMPARE(page_->actions().size(), 3); // the page's own context menu
+    // The page's own context menu, found by what it says rather than where it stands.
+    const auto pageAction = [this](const QString &text) -> QAction * {
+        for (QAction *action : page_->actions())
+            if (action->text().remove('&') == text)
+                return action;
+        return nullptr;
+    };
+    for (const char *text : {"Send as Archive...", "Import Bookmarks...",
+                             "Import from Another Browser...", "Export Bookmarks..."})
+        QVERIFY2(pageAction(text), text);
 
     // Into the folder shown; the export takes the whole Favorites folder.
     list_->setPath(favorite("Sub"));
-    page_->actions().at(0)->trigger();
+    pageAction("Import Bookmarks...")->trigger();
     QCOMPARE(ReadShortcutUrl(favorite("Sub/Bookmarks Toolbar/News_Daily/Deep/Deep link.Url")),
              QString("http://deep.example.com/"));
-    page_->actions().at(2)->trigger();
+    pageAction("Export Bookmarks...")->trigger();
     QFile file(exported);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(file.readAll());
