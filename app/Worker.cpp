@@ -14,6 +14,12 @@ QThreadPool &pool()
     return workers;
 }
 
+QThreadPool &userPool()
+{
+    static QThreadPool workers;
+    return workers;
+}
+
 void lowerThisThreadsPriority()
 {
     // On Linux the nice value belongs to the calling thread; the pool's threads only ever
@@ -48,6 +54,7 @@ void dropWaiting()
 {
     dropHeld();
     pool().clear();
+    userPool().clear();
 }
 
 void dropWaitingAtTheEnd()

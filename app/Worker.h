@@ -12,9 +12,16 @@
 // not hold up the user interface thread. The work must not touch widgets or objects in a model.
 namespace Worker {
 
+// Background work (the start-up reads) takes only what the interface and the engine leave of
+// the processors and waits behind the start-up gate. Work a user waits for with a progress box
+// in front of them (packing or unpacking an archive, importing another browser's favorites)
+// runs at normal priority on a pool of its own: in the idle class a busy page could starve it.
+enum class Priority { Background, UserWaits };
+
 // The pool's threads run at a lower priority than the user interface and the web engine: a
 // long file read at start-up takes what the loading pages leave of the processors.
 QThreadPool &pool();
+QThreadPool &userPool();
 void lowerThisThreadsPriority();
 
 // Work run between hold and release waits for release before it starts. The start-up reads
@@ -31,6 +38,10 @@ void start(std::function<void()> task);
 // or queued behind the pool's threads. A pool thread in the idle class gets nothing while
 // another thread keeps the processors busy, so a waiter on the interface thread would wait
 // without bound for a task that has not even started.
+template <typename Result> class Job;
+template <typename Work>
+auto run(Work work, Priority priority = Priority::Background) -> Job<std::invoke_result_t<Work>>;
+
 template <typename Result> class Job
 {
 public:
@@ -49,7 +60,8 @@ public:
     }
 
 private:
-    template <typename Work> friend auto run(Work work) -> Job<std::invoke_result_t<Work>>;
+    template <typename Work>
+    friend auto run(Work work, Priority priority) -> Job<std::invoke_result_t<Work>>;
 
     struct State
     {
@@ -69,7 +81,7 @@ private:
     std::shared_ptr<State> state_;
 };
 
-template <typename Work> auto run(Work work) -> Job<std::invoke_result_t<Work>>
+template <typename Work> auto run(Work work, Priority priority) -> Job<std::invoke_result_t<Work>>
 {
     using Result = std::invoke_result_t<Work>;
     Job<Result> job;
@@ -77,6 +89,13 @@ template <typename Work> auto run(Work work) -> Job<std::invoke_result_t<Work>>
     job.state_->work = std::move(work);
     job.state_->future = job.state_->promise.future();
     job.state_->promise.start();
+    if (priority == Priority::UserWaits) {
+        userPool().start([state = job.state_] {
+            if (!state->claimed.exchange(true))
+                state->complete();
+        });
+        return job;
+    }
     start([state = job.state_] {
         if (state->claimed.exchange(true))
             return;

@@ -2,6 +2,7 @@
 
 #include "app/Ask.h"
 #include "app/ProgramData.h"
+#include "app/Worker.h"
 #include "browse/BrowserProfile.h"
 #include "browse/ChildWindow.h"
 #include "browse/WebControl.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QTemporaryDir>
-#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
 TPageArchiveCommands::TPageArchiveCommands(ProgramData &data, Ask &ask, QWidget *window)
@@ -113,7 +113,8 @@ bool TPageArchiveCommands::openArchiveFile(const QString &path)
                 else
                     emit otherFileRequested(path);
             });
-    watcher->setFuture(
-        QtConcurrent::run([path, folder] { return ZipExtractor().extract(path, folder); }));
+    watcher->setFuture(Worker::run([path, folder] { return ZipExtractor().extract(path, folder); },
+                                   Worker::Priority::UserWaits)
+                           .future());
     return true;
 }

@@ -1,6 +1,7 @@
 #include "lists/PageArchiveWriter.h"
 
 #include "app/Logging.h"
+#include "app/Worker.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QtConcurrent/QtConcurrentRun>
 
 // One page on its way into the archive.
 struct TPageArchiveWriter::Slot
@@ -245,8 +245,13 @@ void TPageArchiveWriter::packAll()
     }
     const QString folder = QDir(work_->path()).filePath(QStringLiteral("archive"));
     packStarted_ = true;
-    packing_.setFuture(QtConcurrent::run(PageArchivePack::pack, request_.listName,
-                                         request_.description, saved_, folder, request_.zipPath));
+    packing_.setFuture(Worker::run(
+                           [name = request_.listName, description = request_.description,
+                            pages = saved_, folder, zip = request_.zipPath] {
+                               return PageArchivePack::pack(name, description, pages, folder, zip);
+                           },
+                           Worker::Priority::UserWaits)
+                           .future());
 }
 
 void TPageArchiveWriter::packed()

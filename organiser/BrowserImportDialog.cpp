@@ -3,6 +3,7 @@
 #include "app/Ask.h"
 #include "app/Globals.h"
 #include "app/ProgramData.h"
+#include "app/Worker.h"
 #include "controls/ScreenFit.h"
 
 #include <QDialogButtonBox>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 TBrowserImport1::TBrowserImport1(ProgramData &data, Ask &ask, const QString &favorites,
                                  const QString &home, QWidget *parent)
@@ -80,7 +80,10 @@ void TBrowserImport1::ImportBtnClick()
     Status->setText(QStringLiteral("Reading %1...").arg(profiles_.at(row).label()));
     timer_->start();
     watcher_.setFuture(
-        QtConcurrent::run(&TBrowserImport1::run, profiles_.at(row), favorites_, shared_));
+        Worker::run([profile = profiles_.at(row), favorites = favorites_,
+                     shared = shared_] { return TBrowserImport1::run(profile, favorites, shared); },
+                    Worker::Priority::UserWaits)
+            .future());
 }
 
 void TBrowserImport1::CancelBtnClick()

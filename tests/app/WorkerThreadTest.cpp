@@ -1,8 +1,11 @@
 #include "app/WorkerThread.h"
 
+#include "app/Worker.h"
+
 #include <QElapsedTimer>
 #include <QTest>
 #include <atomic>
+#include <sched.h>
 
 namespace {
 
@@ -73,6 +76,22 @@ private slots:
         {
             WorkerThread at_once(new Probe(deletedOn), "probe");
         }
+    }
+
+    // Work a user waits for neither queues behind the start-up gate nor runs in the idle
+    // class, where a busy page would starve it; background reads do both.
+    void userWorkPassesTheGateAtNormalPriority()
+    {
+        const auto policy = [] { return sched_getscheduler(0); };
+        Worker::hold();
+        auto background = Worker::run(policy);
+        auto user = Worker::run(policy, Worker::Priority::UserWaits);
+        QTRY_VERIFY(user.isFinished());
+        QCOMPARE(user.result(), SCHED_OTHER);
+        QVERIFY(!background.isFinished());
+        Worker::release();
+        QTRY_VERIFY(background.isFinished());
+        QCOMPARE(background.result(), SCHED_IDLE);
     }
 };
 
