@@ -90,7 +90,7 @@ bool MailMessages::signedOn(MailOperation operation)
 template <typename Step> void MailMessages::queue(Step step)
 {
     session_->stepQueued();
-    QMetaObject::invokeMethod(session_->worker(), std::move(step));
+    session_->post(std::move(step));
 }
 
 void MailMessages::Fetch()

@@ -75,8 +75,7 @@ void MailSession::passwordReady(const QString &accountKey, const QString &passwo
     awaitedPasswordKey_.clear();
     const MailAccount account = account_;
     const quint64 epoch = signOnEpoch_;
-    QMetaObject::invokeMethod(
-        worker_, [w = worker_, account, password, epoch] { w->signOn(account, password, epoch); });
+    post([w = worker_, account, password, epoch] { w->signOn(account, password, epoch); });
 }
 
 void MailSession::passwordUnavailable(const QString &accountKey, const QString &reason)
@@ -109,9 +108,14 @@ void MailSession::workerSignOnFailed(const QString &message, bool passwordRefuse
 void MailSession::SignOff()
 {
     stepQueued();
-    QMetaObject::invokeMethod(worker_, [w = worker_] { w->signOff(); });
+    post([w = worker_] { w->signOff(); });
     setSessionId(0);
     emit signedOff();
+}
+
+void MailSession::post(std::function<void()> step)
+{
+    thread_->post(std::move(step));
 }
 
 void MailSession::Cancel()

@@ -52,6 +52,9 @@ public:
     MailWorker *worker() const { return worker_; }
     quint64 epoch() const { return control_->cancelEpoch.load(); }
     void stepQueued();
+    // Runs step on the mail thread after those queued before it; dropped if the session ends
+    // first.
+    void post(std::function<void()> step);
 
 signals:
     void sessionIDChanged(qint64 sessionId);
