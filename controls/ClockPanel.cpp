@@ -171,9 +171,9 @@ void TClockPanel::paintEvent(QPaintEvent *)
     paintTime(painter);
 }
 
-// Laying the whole text out again each second, to draw it once, was most of what an idle
-// program did; the pieces of a clock are few, and each is laid out once. Right-to-left text is
-// shaped as a whole, where pieces would come out in the wrong order.
+// The clock is redrawn every second for as long as the program runs, so its text is not laid
+// out again each time: the pieces of a clock are few, and each is laid out once. Right-to-left
+// text is shaped as a whole, where pieces would come out in the wrong order.
 void TClockPanel::paintTime(QPainter &painter)
 {
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;

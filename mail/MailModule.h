@@ -35,9 +35,9 @@ public:
 };
 
 // The mail protocols, the zip archives, the web archive reader and the secret store sit in a
-// library of their own, loaded the first time any of them is needed. Linked into the program,
-// their libraries (vmime with GnuTLS and SASL, libzip with libcrypto, the secret store) were
-// mapped and bound at every start, about 10 ms and most of a MiB before the first window.
+// library of their own, loaded the first time any of them is needed: their libraries (vmime
+// with GnuTLS and SASL, libzip with libcrypto, the secret store) are large to map and bind, and
+// a start that neither mails nor opens an archive should not pay for them before its window.
 class MailModule
 {
 public:

@@ -18,7 +18,7 @@ int ToAddressIndex(const QString &toText, const QString &address)
     if (address == u"9999")
         return int(pieces.size());
     if (address.isEmpty())
-        return 0; // slot 0 of the old table was always empty
+        return 0; // 0 stands for no address; the addresses count from 1
     for (int i = 0; i < pieces.size(); ++i) {
         if (CaseFold::sameText(pieces.at(i), address))
             return i + 1;
