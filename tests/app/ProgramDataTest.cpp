@@ -379,8 +379,10 @@ private slots:
             session.SignOn();
             QCOMPARE(failed.size(), 1);
         }
+        // A thread waited for has finished its run, but the system lists it until it has
+        // wholly exited a moment later.
         QTRY_VERIFY(!threadNames().contains("mail"));
-        QVERIFY(!threadNames().contains("offline index"));
+        QTRY_VERIFY(!threadNames().contains("offline index"));
     }
 
     // Reads still held when the program's data goes are dropped, not started: they would hold

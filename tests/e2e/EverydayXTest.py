@@ -128,12 +128,23 @@ class EverydayXTest(unittest.TestCase):
         splitter_y = 400
         self.screen.drag(self.at((SPLITTER_X, splitter_y)), self.at((190, splitter_y)))
         self.screen.click_at(*self.at(LISTS_TAB))
-        self.screen.click_at(*self.at(FIRST_LIST))
-        self.screen.key("Right")
-        shot(self.screen, "lists-narrow-panel.png")
         page = self.at((FIRST_LIST[0] - 40, FIRST_LIST[1] + HISTORY_ROW))
-        self.screen.click_at(*page, repeat=2)
-        self.screen.wait_window("^Alpha Page - Quillmere$")
+        # The lists' pages are read once the tab is chosen; on a busy machine Right can reach
+        # the list before its pages do, and then has nothing to open. Nothing on the screen
+        # tells from outside when they are in, so the steps are taken again until the page
+        # window appears.
+        for attempt in range(3):
+            self.screen.click_at(*self.at(FIRST_LIST))
+            self.screen.key("Right")
+            if attempt == 0:
+                shot(self.screen, "lists-narrow-panel.png")
+            self.screen.click_at(*page, repeat=2)
+            try:
+                self.screen.wait_window("^Alpha Page - Quillmere$", 20 if attempt < 2 else 60)
+                break
+            except AssertionError:
+                if attempt == 2:
+                    raise
 
     def test_ctrl_f4_closes_the_page_window(self):
         self.start()
