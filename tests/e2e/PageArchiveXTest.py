@@ -10,7 +10,6 @@ import os
 import re
 import shutil
 import sys
-import threading
 import time
 import zipfile
 
@@ -18,7 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from MailWindowXTest import (MailWindow, answer_password, delivered, servers,  # noqa: E402
                              shots_folder, write_account)
-from xsession import Options, Quillmere, XScreen, program_folder, wait_until, write_crlf  # noqa: E402
+from xsession import (LoopbackHttp, Options, Quillmere, XScreen, program_folder,  # noqa: E402
+                      wait_until, write_crlf)
 
 # The main window at 1100 x 800: the Lists tab down the side panel, the first list's node and
 # the height of a row of the tree, in its client area.
@@ -39,7 +39,7 @@ MISSING = "gone.htm"
 SLOW_SECONDS = 3
 
 
-class PageServer:
+class PageServer(LoopbackHttp):
     """The pages on 127.0.0.1: each a title, a line of text and a picture; slow.htm answers
     after a few seconds, so that the progress of the saving can be seen; anything else is
     missing."""
@@ -47,7 +47,7 @@ class PageServer:
     def __init__(self):
         self.pages = {name: (title, text) for name, title, text in PAGES}
 
-    def __enter__(self):
+    def handler(self):
         pages = self.pages
         served = self.served = []
 
@@ -79,21 +79,7 @@ class PageServer:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
-        return self
-
-    def url(self, name):
-        return f"http://127.0.0.1:{self.httpd.server_port}/{name}"
-
-    def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
-
-    def __exit__(self, *exc):
-        if self.httpd.socket.fileno() != -1:
-            self.stop()
+        return Handler
 
 
 def main_window_at(screen, program, place):

@@ -233,15 +233,39 @@ class Quillmere:
             self.stop()
 
 
-class FixtureServer:
-    """Serves a folder of pages on 127.0.0.1 at a free port, for the life of a with-block, and
-    keeps the paths asked for, in order, in served."""
+class LoopbackHttp:
+    """An HTTP server on 127.0.0.1 at a free port, on a thread of its own, for the life of a
+    with-block; stop() ends it sooner. A subclass gives its request handler class."""
+
+    def handler(self):
+        raise NotImplementedError
+
+    def __enter__(self):
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), self.handler())
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+        return self
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.httpd.server_port}/{path.lstrip('/')}"
+
+    def stop(self):
+        if self.httpd.socket.fileno() != -1:
+            self.httpd.shutdown()
+            self.httpd.server_close()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
+class FixtureServer(LoopbackHttp):
+    """Serves a folder of pages and keeps the paths asked for, in order, in served."""
 
     def __init__(self, folder):
         self.folder = folder
         self.served = []
 
-    def __enter__(self):
+    def handler(self):
         folder = self.folder
         served = self.served
 
@@ -256,17 +280,7 @@ class FixtureServer:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
-        return self
-
-    def url(self, path):
-        return f"http://127.0.0.1:{self.httpd.server_port}/{path.lstrip('/')}"
-
-    def __exit__(self, *exc):
-        self.httpd.shutdown()
-        self.httpd.server_close()
+        return Handler
 
 
 def fixture_pages():
