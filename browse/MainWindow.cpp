@@ -145,7 +145,10 @@ TQuillmere1::TQuillmere1(ProgramData &data, Ask &ask, QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TQuillmere1::Timer1Timer);
-    Timer1->start();
+    // Where the clock can keep its own time, this thread is not woken for it every second.
+    connect(statusClock_, &TClockPanel::needsTicks, Timer1, qOverload<>(&QTimer::start));
+    if (!statusClock_->keepOwnTime())
+        Timer1->start();
     Timer1Timer();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TQuillmere1::FormClose);
     connect(&data_, &ProgramData::settingsChanged, this, &TQuillmere1::ApplyColors);

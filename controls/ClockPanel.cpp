@@ -1,16 +1,15 @@
 #include "controls/ClockPanel.h"
 
-#include "app/LocaleFormat.h"
+#include "controls/ClockProgramLink.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRasterWindow>
 
 namespace {
-
-// The panel's text begins with these blanks, as the clock always showed it.
-const QString Lead = QStringLiteral("       ");
 
 // The digit that takes the most room in the font: every digit of the sample becomes it.
 QChar widestDigit(const QFontMetrics &metrics)
@@ -23,7 +22,7 @@ QChar widestDigit(const QFontMetrics &metrics)
     return widest;
 }
 
-// The clock's own window: drawn and put on the screen by itself, it is never part of the
+// The clock's own window, drawn by Qt: put on the screen by itself, it is never part of the
 // frame's composition. Clicks go through it to the status bar.
 class ClockSurface : public QRasterWindow
 {
@@ -45,10 +44,59 @@ private:
     TClockPanel &panel_;
 };
 
+// The clock's own window where its process shows the seconds: Qt keeps no picture of it, so
+// an uncovered window asks that process for one.
+class TickedSurface : public QWindow
+{
+public:
+    explicit TickedSurface(ClockProgramLink &link) : link_(link)
+    {
+        setFlag(Qt::WindowTransparentForInput);
+    }
+
+protected:
+    void exposeEvent(QExposeEvent *) override
+    {
+        if (isExposed())
+            link_.drawNow();
+    }
+
+private:
+    ClockProgramLink &link_;
+};
+
+// A ticking panel's name is read when asked for, not set every second for nobody.
+class ClockAccessible : public QAccessibleWidget
+{
+public:
+    explicit ClockAccessible(TClockPanel *panel)
+        : QAccessibleWidget(panel, QAccessible::StaticText)
+    {
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<TClockPanel *>(widget())->text().trimmed();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *clockAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TClockPanel") && object && object->isWidgetType())
+        return new ClockAccessible(static_cast<TClockPanel *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 TClockPanel::TClockPanel(QWidget *parent) : QWidget(parent)
 {
+    static const bool named = [] {
+        QAccessible::installFactory(clockAccessible);
+        return true;
+    }();
+    Q_UNUSED(named);
     setAutoFillBackground(true);
     fitWidest();
 }
@@ -56,11 +104,46 @@ TClockPanel::TClockPanel(QWidget *parent) : QWidget(parent)
 TClockPanel::~TClockPanel()
 {
     delete surface_;
+    link_.reset();
+}
+
+bool TClockPanel::keepOwnTime()
+{
+    if (link_)
+        return true;
+    link_ = ClockProgramLink::start();
+    if (!link_)
+        return false;
+    connect(link_.get(), &ClockProgramLink::drawnText, this, &TClockPanel::fitText);
+    // The link is let go only once its own signal has returned.
+    connect(link_.get(), &ClockProgramLink::stopped, this, &TClockPanel::stopOwnTime,
+            Qt::QueuedConnection);
+    tellLinkLook();
+    // A surface drawn by Qt makes way for one the clock's process shows on.
+    delete surface_;
+    placeSurface();
+    return true;
+}
+
+void TClockPanel::stopOwnTime()
+{
+    if (!link_)
+        return;
+    delete surface_;
+    link_.reset();
+    text_ = textFor(QDateTime::currentDateTime());
+    placeSurface();
+    emit needsTicks();
 }
 
 QString TClockPanel::textFor(const QDateTime &moment) const
 {
-    return Lead + LocaleFormat::dateTime(moment);
+    return ClockFace::textFor(moment, QLocale::system());
+}
+
+QString TClockPanel::text() const
+{
+    return link_ ? textFor(QDateTime::currentDateTime()) : text_;
 }
 
 void TClockPanel::showTime(const QDateTime &moment)
@@ -71,8 +154,13 @@ void TClockPanel::showTime(const QDateTime &moment)
         return;
     text_ = text;
     setAccessibleName(text);
-    if (surface_)
-        surface_->update();
+    redrawSurface();
+}
+
+void TClockPanel::redrawSurface()
+{
+    if (auto *drawn = qobject_cast<QPaintDeviceWindow *>(surface_.data()))
+        drawn->update();
 }
 
 void TClockPanel::changeEvent(QEvent *event)
@@ -80,13 +168,29 @@ void TClockPanel::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange) {
         measuredShape_.clear();
-        pieces_.clear();
+        face_.forget();
         fitWidest();
     }
-    const bool looksChanged =
-        event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange;
-    if (looksChanged && surface_)
-        surface_->update();
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::LocaleChange:
+    case QEvent::EnabledChange:
+        if (link_)
+            tellLinkLook();
+        else
+            redrawSurface();
+        break;
+    default:
+        break;
+    }
+}
+
+void TClockPanel::tellLinkLook()
+{
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    link_->setLook({font(), palette().brush(group, backgroundRole()),
+                    palette().color(group, foregroundRole()), QLocale::system()});
 }
 
 bool TClockPanel::event(QEvent *event)
@@ -153,16 +257,38 @@ void TClockPanel::placeSurface()
     if (!host || !isVisible()) {
         if (surface_)
             surface_->hide();
+        aimLink();
         return;
     }
     if (!surface_) {
-        surface_ = new ClockSurface(*this);
+        if (link_)
+            surface_ = new TickedSurface(*link_);
+        else
+            surface_ = new ClockSurface(*this);
+        // Named for whoever looks at the screen's windows: a check, or a person with xwininfo.
+        surface_->setTitle(QStringLiteral("Quillmere clock"));
         surface_->setParent(host);
     } else if (surface_->parent() != host) {
         surface_->setParent(host);
     }
     surface_->setGeometry(QRect(mapTo(frame, QPoint()), size()));
     surface_->show();
+    aimLink();
+}
+
+// The clock's pictures are drawn in the window's own pixels, as many as the screen's scale
+// makes of the panel.
+void TClockPanel::aimLink()
+{
+    if (!link_)
+        return;
+    if (!surface_ || !surface_->isVisible() || surface_->geometry().isEmpty()) {
+        link_->setWindow(0, {}, 1);
+        return;
+    }
+    const qreal ratio = surface_->devicePixelRatio();
+    const QSize pixels(qCeil(surface_->width() * ratio), qCeil(surface_->height() * ratio));
+    link_->setWindow(quint32(surface_->winId()), pixels, ratio);
 }
 
 void TClockPanel::paintEvent(QPaintEvent *)
@@ -171,46 +297,11 @@ void TClockPanel::paintEvent(QPaintEvent *)
     paintTime(painter);
 }
 
-// The clock is redrawn every second for as long as the program runs, so its text is not laid
-// out again each time: the pieces of a clock are few, and each is laid out once. Right-to-left
-// text is shaped as a whole, where pieces would come out in the wrong order.
 void TClockPanel::paintTime(QPainter &painter)
 {
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
     painter.setPen(palette().color(group, foregroundRole()));
-    painter.setFont(font());
-    if (text_.isRightToLeft()) {
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text_);
-        return;
-    }
-    QPointF at(0, (height() - fontMetrics().height()) / 2.0);
-    qsizetype start = 0;
-    while (start < text_.size()) {
-        qsizetype end = start + 1;
-        if (!text_.at(start).isDigit()) {
-            while (end < text_.size() && !text_.at(end).isDigit())
-                ++end;
-        }
-        const Piece &next = piece(text_.mid(start, end - start));
-        painter.drawStaticText(at, next.glyphs);
-        at.rx() += next.advance;
-        start = end;
-    }
-}
-
-const TClockPanel::Piece &TClockPanel::piece(const QString &text)
-{
-    auto found = pieces_.find(text);
-    if (found == pieces_.end()) {
-        // A month's names and markers come and go; a run of them never fills memory.
-        if (pieces_.size() > 64)
-            pieces_.clear();
-        Piece made{QStaticText(text), QFontMetricsF(font()).horizontalAdvance(text)};
-        made.glyphs.setTextFormat(Qt::PlainText);
-        made.glyphs.prepare(QTransform(), font());
-        found = pieces_.insert(text, made);
-    }
-    return *found;
+    face_.paint(painter, text(), rect(), font());
 }
 
 void TClockPanel::fitWidest()
@@ -236,11 +327,7 @@ void TClockPanel::fitText(const QString &text)
 {
     // Digits never outgrow the widest one the panel was sized for, so a tick that changed only
     // digits is not measured: shaping the text took a sixth of an idle program's time.
-    QString shape = text;
-    for (QChar &c : shape) {
-        if (c.isDigit())
-            c = u'0';
-    }
+    const QString shape = ClockFace::shapeOf(text);
     if (shape == measuredShape_)
         return;
     measuredShape_ = shape;

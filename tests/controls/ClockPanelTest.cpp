@@ -1,4 +1,6 @@
+#include "controls/ClockFace.h"
 #include "controls/ClockPanel.h"
+#include "controls/ClockStrip.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -80,6 +82,31 @@ private slots:
                                 .arg(expected.y())
                                 .arg(expected.width())
                                 .arg(expected.height())));
+    }
+
+    // A minute drawn ahead holds, band by band, what the panel itself shows at each second.
+    void minuteAheadMatchesThePanel()
+    {
+        TClockPanel clock;
+        const QDateTime start(QDate(2026, 12, 28), QTime(23, 48, 0));
+        clock.showTime(start);
+        ClockFace face;
+        const ClockStrip::Look look{clock.font(), clock.palette().brush(clock.backgroundRole()),
+                                    clock.palette().color(clock.foregroundRole()),
+                                    QLocale::system()};
+        QStringList drawn;
+        const QImage strip =
+            ClockStrip::render(start.toSecsSinceEpoch() / 60, clock.size(), 1, look, face,
+                               [&drawn](const QString &text) { drawn << text; });
+        QCOMPARE(strip.size(), QSize(clock.width(), clock.height() * ClockStrip::Seconds));
+        // Only digits change within this minute: one text is reported for measuring.
+        QCOMPARE(drawn.size(), 1);
+        for (const int second : {0, 1, 37, 59}) {
+            clock.showTime(start.addSecs(second));
+            const QImage shown = clock.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage band = strip.copy(0, clock.height() * second, clock.width(), clock.height());
+            QVERIFY2(band == shown, qPrintable(clock.text()));
+        }
     }
 
     // The ticks are drawn on a window of the clock's own, a child of its frame's window: it

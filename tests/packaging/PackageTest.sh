@@ -47,6 +47,8 @@ for dir in "${dirs[@]}"; do
   [ -f "$dir/libquillmere_mail.so" ] && found=$dir
 done
 [ -n "$found" ] || fail "no libquillmere_mail.so on the run path $runpath"
+# The clock's small process is looked for in the same folder, reached from the program's own.
+[ -x "$found/quillmere-clock" ] || fail "no quillmere-clock beside the mail module in $found"
 desktop-file-validate "$work/root/usr/share/applications/quillmere.desktop" ||
   fail "desktop-file-validate"
 grep -qx 'Exec=quillmere %U' "$work/root/usr/share/applications/quillmere.desktop" ||
