@@ -1,8 +1,10 @@
 // The longest the mail window's thread goes without running its event loop while a large
 // message is sent and received through the window, as a person does it: Send with a large file
 // on the attachment list, then Receive, which shows the message and unpacks its archive.
-// Needs the test servers:
-//   tests/mail/mail-servers.sh start /tmp/mail.env
+// Needs the test servers. They stand in for a mail server on another machine, so they are
+// started at the lowest priority: at normal priority smtpd, cleanup and lmtp take about one of
+// two processors while 50 MB arrive, and the window's thread waits up to 100 ms for the other.
+//   nice -n 19 tests/mail/mail-servers.sh start /tmp/mail.env
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb build/bench/mail/bench_mail_stall /tmp/mail.env
 //       [send MB] [receive MB]
 //   tests/mail/mail-servers.sh stop /tmp/mail.env
