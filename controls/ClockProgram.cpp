@@ -174,6 +174,9 @@ bool readInput(Clock &clock, bool &drawNow)
 
 int main()
 {
+    // Whatever else the program left open (the engine's sockets and files among them) is not
+    // this process's to keep alive.
+    close_range(3, ~0U, 0);
     Clock clock;
     clock.x = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(clock.x))
