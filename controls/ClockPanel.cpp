@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QRasterWindow>
 
 namespace {
 
@@ -23,39 +22,11 @@ QChar widestDigit(const QFontMetrics &metrics)
     return widest;
 }
 
-// The clock's own window: drawn and put on the screen by itself, it is never part of the
-// frame's composition. Clicks go through it to the status bar.
-class ClockSurface : public QRasterWindow
-{
-public:
-    explicit ClockSurface(TClockPanel &panel) : panel_(panel)
-    {
-        setFlag(Qt::WindowTransparentForInput);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(QPoint(), size()), panel_.palette().brush(panel_.backgroundRole()));
-        panel_.paintTime(painter);
-    }
-
-private:
-    TClockPanel &panel_;
-};
-
 } // namespace
 
-TClockPanel::TClockPanel(QWidget *parent) : QWidget(parent)
+TClockPanel::TClockPanel(QWidget *parent) : TSurfacePanel(parent)
 {
-    setAutoFillBackground(true);
     fitWidest();
-}
-
-TClockPanel::~TClockPanel()
-{
-    delete surface_;
 }
 
 QString TClockPanel::textFor(const QDateTime &moment) const
@@ -71,110 +42,23 @@ void TClockPanel::showTime(const QDateTime &moment)
         return;
     text_ = text;
     setAccessibleName(text);
-    if (surface_)
-        surface_->update();
+    updateSurface();
 }
 
 void TClockPanel::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange) {
         measuredShape_.clear();
         pieces_.clear();
         fitWidest();
     }
-    const bool looksChanged =
-        event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange;
-    if (looksChanged && surface_)
-        surface_->update();
-}
-
-bool TClockPanel::event(QEvent *event)
-{
-    const bool done = QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::ParentChange:
-        watchAncestors();
-        placeSurface();
-        break;
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::Move:
-    case QEvent::Resize:
-        placeSurface();
-        break;
-    default:
-        break;
-    }
-    return done;
-}
-
-// The panel moves in its window when the status bar or anything around it does, without a
-// move of its own; and the frame's window on the screen may be made again.
-bool TClockPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::WinIdChange:
-        placeSurface();
-        break;
-    case QEvent::ParentChange:
-        watchAncestors();
-        placeSurface();
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TClockPanel::watchAncestors()
-{
-    for (const QPointer<QWidget> &ancestor : std::as_const(watched_)) {
-        if (ancestor)
-            ancestor->removeEventFilter(this);
-    }
-    watched_.clear();
-    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        ancestor->installEventFilter(this);
-        watched_.append(ancestor);
-        if (ancestor->isWindow())
-            break;
-    }
-}
-
-void TClockPanel::placeSurface()
-{
-    QWidget *frame = window();
-    QWindow *host = frame != this ? frame->windowHandle() : nullptr;
-    if (!host || !isVisible()) {
-        if (surface_)
-            surface_->hide();
-        return;
-    }
-    if (!surface_) {
-        surface_ = new ClockSurface(*this);
-        surface_->setParent(host);
-    } else if (surface_->parent() != host) {
-        surface_->setParent(host);
-    }
-    surface_->setGeometry(QRect(mapTo(frame, QPoint()), size()));
-    surface_->show();
-}
-
-void TClockPanel::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    paintTime(painter);
+    TSurfacePanel::changeEvent(event);
 }
 
 // The clock is redrawn every second for as long as the program runs, so its text is not laid
 // out again each time: the pieces of a clock are few, and each is laid out once. Right-to-left
 // text is shaped as a whole, where pieces would come out in the wrong order.
-void TClockPanel::paintTime(QPainter &painter)
+void TClockPanel::paintPanel(QPainter &painter)
 {
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
     painter.setPen(palette().color(group, foregroundRole()));
@@ -248,9 +132,4 @@ void TClockPanel::fitText(const QString &text)
     const int wanted = QFontMetrics(font()).horizontalAdvance(text) + 4;
     if (wanted > width())
         setFixedWidth(wanted);
-}
-
-QWindow *TClockPanel::surface() const
-{
-    return surface_;
 }
