@@ -100,8 +100,12 @@ void TStatusLine::paintPanel(QPainter &painter)
     painter.setFont(font());
     const QRect room = textRect();
     painter.setClipRect(room);
-    style()->drawItemText(&painter, room, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
-                          text_, foregroundRole());
+    // As a label: the text's own direction sets where it begins, and its order.
+    const bool rightToLeft = text_.isRightToLeft();
+    const int flags = QStyle::visualAlignment(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight,
+                                              Qt::AlignLeft | Qt::AlignVCenter) |
+                      (rightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+    style()->drawItemText(&painter, room, flags, palette(), isEnabled(), text_, foregroundRole());
     painter.restore();
     if (!progressShown())
         return;

@@ -78,6 +78,10 @@ private slots:
         QTest::newRow("load begun") << page << 0;
         QTest::newRow("load half way") << page << 55;
         QTest::newRow("long text under the bar") << longText << 30;
+        const QString hebrew =
+            QStringLiteral("        \u05D3\u05E3 \u05D1\u05D3\u05D9\u05E7\u05D4");
+        QTest::newRow("right-to-left, idle") << hebrew << 100;
+        QTest::newRow("right-to-left, loading") << hebrew << 70;
     }
 
     void looksLikeLabelAndProgressBar()
