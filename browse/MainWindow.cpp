@@ -25,6 +25,7 @@
 #include "controls/GlowButton.h"
 #include "controls/SchemeFollower.h"
 #include "controls/ShellList.h"
+#include "controls/StatusLine.h"
 #include "controls/ThemeIcon.h"
 #include "controls/WindowTabBar.h"
 #include "help/About.h"
@@ -59,7 +60,6 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -668,20 +668,12 @@ void TQuillmere1::createClientArea()
 
 void TQuillmere1::createStatusBar()
 {
-    statusPage_ = new QLabel;
+    statusPage_ = new TStatusLine;
     statusPage_->setObjectName(QStringLiteral("StatusPanel1"));
     statusPage_->setMinimumWidth(300);
-    statusPage_->setTextFormat(Qt::PlainText);
     statusClock_ = new TClockPanel;
     statusClock_->setObjectName(QStringLiteral("StatusPanel2"));
-    loadProgress_ = new QProgressBar;
-    loadProgress_->setRange(0, 100);
-    loadProgress_->setMaximumWidth(120);
-    loadProgress_->setMaximumHeight(14);
-    loadProgress_->setTextVisible(false);
-    loadProgress_->hide();
     statusBar()->addWidget(statusPage_, 1);
-    statusBar()->addPermanentWidget(loadProgress_);
     allowPopups_ = new QToolButton;
     allowPopups_->setObjectName(QStringLiteral("AllowPopups"));
     allowPopups_->setAutoRaise(true);
@@ -742,7 +734,6 @@ void TQuillmere1::nameForAssistiveTechnology()
     pictureView_->setAccessibleName(QStringLiteral("Main Window Picture"));
     statusPage_->setAccessibleDescription(QStringLiteral("Page status"));
     statusClock_->setAccessibleDescription(QStringLiteral("Date and time"));
-    loadProgress_->setAccessibleName(QStringLiteral("Page loading"));
     allowPopups_->setAccessibleName(QStringLiteral("Allow Pop-up Windows"));
     // The tab bar takes the focus; the page holder around it is no stop of its own.
     sidePanel_->setFocusPolicy(Qt::NoFocus);
@@ -1076,8 +1067,7 @@ void TQuillmere1::windowProgress(TChildWin1 *child, int percent)
 {
     if (child != activeBrowserWindow())
         return;
-    loadProgress_->setValue(percent);
-    loadProgress_->setVisible(percent < 100);
+    statusPage_->setProgress(percent);
 }
 
 void TQuillmere1::selectWindowEntries(TChildWin1 *child)
@@ -1134,7 +1124,7 @@ void TQuillmere1::onSubWindowActivated()
 {
     TChildWin1 *child = activeBrowserWindow();
     useEditMenuOf(child);
-    loadProgress_->hide();
+    statusPage_->hideProgress();
     updateTitle();
     if (!child)
         return;

@@ -17,12 +17,12 @@ class QComboBox;
 class QLabel;
 class QMdiArea;
 class QMenu;
-class QProgressBar;
 class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
 class TClockPanel;
+class TStatusLine;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
@@ -104,7 +104,7 @@ public:
     QList<TGlowButton *> toolButtons() const { return toolButtons_; }
     TButtonBar *buttonBar() const { return buttonBar_; }
     QMdiArea *mdiArea() const { return mdiArea_; }
-    QLabel *statusPagePanel() const { return statusPage_; }
+    TStatusLine *statusPagePanel() const { return statusPage_; }
     TClockPanel *statusClockPanel() const { return statusClock_; }
     QMenu *windowMenu() const { return windowMenu_; }
     QAction *menuAction(const QString &text) const;
@@ -219,12 +219,11 @@ private:
     QStackedWidget *clientStack_ = nullptr;
     QLabel *pictureView_ = nullptr;
     QMdiArea *mdiArea_ = nullptr;
-    QLabel *statusPage_ = nullptr;
+    TStatusLine *statusPage_ = nullptr;
     TClockPanel *statusClock_ = nullptr;
     QToolButton *allowPopups_ = nullptr;
     QString blockedHost_;
     QStringList blockedPopups_;
-    QProgressBar *loadProgress_ = nullptr;
     QTimer *Timer1 = nullptr;
     TDownloads *downloads_ = nullptr;
     WindowList windowList_;

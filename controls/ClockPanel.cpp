@@ -7,7 +7,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QRasterWindow>
+#include <QWindow>
 
 namespace {
 
@@ -22,30 +22,8 @@ QChar widestDigit(const QFontMetrics &metrics)
     return widest;
 }
 
-// The clock's own window, drawn by Qt: put on the screen by itself, it is never part of the
-// frame's composition. Clicks go through it to the status bar.
-class ClockSurface : public QRasterWindow
-{
-public:
-    explicit ClockSurface(TClockPanel &panel) : panel_(panel)
-    {
-        setFlag(Qt::WindowTransparentForInput);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(QPoint(), size()), panel_.palette().brush(panel_.backgroundRole()));
-        panel_.paintTime(painter);
-    }
-
-private:
-    TClockPanel &panel_;
-};
-
-// The clock's own window where its process shows the seconds: Qt keeps no picture of it, so
-// an uncovered window asks that process for one.
+// The clock's surface where its process shows the seconds: Qt keeps no picture of it, so an
+// uncovered window asks that process for one.
 class TickedSurface : public QWindow
 {
 public:
@@ -90,20 +68,20 @@ QAccessibleInterface *clockAccessible(const QString &className, QObject *object)
 
 } // namespace
 
-TClockPanel::TClockPanel(QWidget *parent) : QWidget(parent)
+TClockPanel::TClockPanel(QWidget *parent) : TSurfacePanel(parent)
 {
     static const bool named = [] {
         QAccessible::installFactory(clockAccessible);
         return true;
     }();
     Q_UNUSED(named);
-    setAutoFillBackground(true);
     fitWidest();
 }
 
+// The process's surface asks the link for its pictures: it goes first.
 TClockPanel::~TClockPanel()
 {
-    delete surface_;
+    dropSurface();
     link_.reset();
 }
 
@@ -120,8 +98,7 @@ bool TClockPanel::keepOwnTime()
             Qt::QueuedConnection);
     tellLinkLook();
     // A surface drawn by Qt makes way for one the clock's process shows on.
-    delete surface_;
-    placeSurface();
+    remakeSurface();
     return true;
 }
 
@@ -129,11 +106,35 @@ void TClockPanel::stopOwnTime()
 {
     if (!link_)
         return;
-    delete surface_;
+    dropSurface();
     link_.reset();
     text_ = textFor(QDateTime::currentDateTime());
-    placeSurface();
+    remakeSurface();
     emit needsTicks();
+}
+
+QWindow *TClockPanel::makeSurface()
+{
+    QWindow *surface = link_ ? new TickedSurface(*link_) : TSurfacePanel::makeSurface();
+    // Named for whoever looks at the screen's windows: a check, or a person with xwininfo.
+    surface->setTitle(QStringLiteral("Quillmere clock"));
+    return surface;
+}
+
+// The clock's pictures are drawn in the surface's own pixels, as many as the screen's scale
+// makes of the panel.
+void TClockPanel::surfacePlaced()
+{
+    if (!link_)
+        return;
+    const QWindow *shown = surface();
+    if (!shown || !shown->isVisible() || shown->geometry().isEmpty()) {
+        link_->setWindow(0, {}, 1);
+        return;
+    }
+    const qreal ratio = shown->devicePixelRatio();
+    const QSize pixels(qCeil(shown->width() * ratio), qCeil(shown->height() * ratio));
+    link_->setWindow(quint32(shown->winId()), pixels, ratio);
 }
 
 QString TClockPanel::textFor(const QDateTime &moment) const
@@ -154,32 +155,27 @@ void TClockPanel::showTime(const QDateTime &moment)
         return;
     text_ = text;
     setAccessibleName(text);
-    redrawSurface();
-}
-
-void TClockPanel::redrawSurface()
-{
-    if (auto *drawn = qobject_cast<QPaintDeviceWindow *>(surface_.data()))
-        drawn->update();
+    updateSurface();
 }
 
 void TClockPanel::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange) {
         measuredShape_.clear();
         face_.forget();
         fitWidest();
     }
+    TSurfacePanel::changeEvent(event);
     switch (event->type()) {
     case QEvent::FontChange:
     case QEvent::PaletteChange:
     case QEvent::LocaleChange:
     case QEvent::EnabledChange:
+    case QEvent::StyleChange:
         if (link_)
             tellLinkLook();
-        else
-            redrawSurface();
+        else if (event->type() == QEvent::LocaleChange)
+            updateSurface();
         break;
     default:
         break;
@@ -193,111 +189,7 @@ void TClockPanel::tellLinkLook()
                     palette().color(group, foregroundRole()), QLocale::system()});
 }
 
-bool TClockPanel::event(QEvent *event)
-{
-    const bool done = QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::ParentChange:
-        watchAncestors();
-        placeSurface();
-        break;
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::Move:
-    case QEvent::Resize:
-        placeSurface();
-        break;
-    default:
-        break;
-    }
-    return done;
-}
-
-// The panel moves in its window when the status bar or anything around it does, without a
-// move of its own; and the frame's window on the screen may be made again.
-bool TClockPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::WinIdChange:
-        placeSurface();
-        break;
-    case QEvent::ParentChange:
-        watchAncestors();
-        placeSurface();
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TClockPanel::watchAncestors()
-{
-    for (const QPointer<QWidget> &ancestor : std::as_const(watched_)) {
-        if (ancestor)
-            ancestor->removeEventFilter(this);
-    }
-    watched_.clear();
-    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        ancestor->installEventFilter(this);
-        watched_.append(ancestor);
-        if (ancestor->isWindow())
-            break;
-    }
-}
-
-void TClockPanel::placeSurface()
-{
-    QWidget *frame = window();
-    QWindow *host = frame != this ? frame->windowHandle() : nullptr;
-    if (!host || !isVisible()) {
-        if (surface_)
-            surface_->hide();
-        aimLink();
-        return;
-    }
-    if (!surface_) {
-        if (link_)
-            surface_ = new TickedSurface(*link_);
-        else
-            surface_ = new ClockSurface(*this);
-        // Named for whoever looks at the screen's windows: a check, or a person with xwininfo.
-        surface_->setTitle(QStringLiteral("Quillmere clock"));
-        surface_->setParent(host);
-    } else if (surface_->parent() != host) {
-        surface_->setParent(host);
-    }
-    surface_->setGeometry(QRect(mapTo(frame, QPoint()), size()));
-    surface_->show();
-    aimLink();
-}
-
-// The clock's pictures are drawn in the window's own pixels, as many as the screen's scale
-// makes of the panel.
-void TClockPanel::aimLink()
-{
-    if (!link_)
-        return;
-    if (!surface_ || !surface_->isVisible() || surface_->geometry().isEmpty()) {
-        link_->setWindow(0, {}, 1);
-        return;
-    }
-    const qreal ratio = surface_->devicePixelRatio();
-    const QSize pixels(qCeil(surface_->width() * ratio), qCeil(surface_->height() * ratio));
-    link_->setWindow(quint32(surface_->winId()), pixels, ratio);
-}
-
-void TClockPanel::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    paintTime(painter);
-}
-
-void TClockPanel::paintTime(QPainter &painter)
+void TClockPanel::paintPanel(QPainter &painter)
 {
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
     painter.setPen(palette().color(group, foregroundRole()));
@@ -335,9 +227,4 @@ void TClockPanel::fitText(const QString &text)
     const int wanted = QFontMetrics(font()).horizontalAdvance(text) + 4;
     if (wanted > width())
         setFixedWidth(wanted);
-}
-
-QWindow *TClockPanel::surface() const
-{
-    return surface_;
 }

@@ -9,6 +9,7 @@
 #include "browse/PopupPolicy.h"
 #include "browse/WebControl.h"
 #include "controls/GlowButton.h"
+#include "controls/StatusLine.h"
 #include "controls/WindowTabBar.h"
 #include "help/HelpWindow.h"
 #include "organiser/HistoryStore.h"

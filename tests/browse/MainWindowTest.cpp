@@ -10,6 +10,7 @@
 #include "browse/ChildWindow.h"
 #include "browse/WebControl.h"
 #include "controls/GlowButton.h"
+#include "controls/StatusLine.h"
 #include "controls/WindowTabBar.h"
 #include "organiser/HistoryStore.h"
 #include "organiser/OfflinePage.h"
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWindow>
 #include <memory>
 
 namespace {
@@ -53,6 +55,28 @@ QStringList addressItems(const TQuillmere1 &window)
     return texts;
 }
 
+// The widgets of a status bar that paint while it lives.
+class StatusBarPaints : public QObject
+{
+public:
+    explicit StatusBarPaints(QWidget *bar) : bar_(bar) { qApp->installEventFilter(this); }
+    ~StatusBarPaints() override { qApp->removeEventFilter(this); }
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget &&
+            (widget == bar_ || bar_->isAncestorOf(widget)))
+            painted << QString::fromLatin1(widget->metaObject()->className());
+        return false;
+    }
+
+private:
+    QWidget *bar_;
+};
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -72,6 +96,7 @@ private slots:
     void lastCloseShowsPictureView();
     void sameDocumentNavigationCompletes();
     void loopbackPagesLoadAndRecordCurrentPage();
+    void loadsLeaveTheStatusBarUnpainted();
     void goAndEnterRules_data();
     void goAndEnterRules();
     void windowListSelectionActivatesByExactCaption();
@@ -272,6 +297,31 @@ void MainWindowTest::loopbackPagesLoadAndRecordCurrentPage()
     QVERIFY(server.requests.contains("/one"));
     QCOMPARE(window_->statusPagePanel()->text().trimmed(),
              QString("Served One - ") + server.url("/one"));
+}
+
+// A load's progress and the status text show on the status line's own surface: a paint of the
+// status bar would make the frame compose its whole picture again, and copy it, at every step of
+// every load, and keep the memory of the largest such copy.
+void MainWindowTest::loadsLeaveTheStatusBarUnpainted()
+{
+    open(fixture("alpha.htm"));
+    TStatusLine *line = window_->statusPagePanel();
+    QTRY_VERIFY(line->surface() && line->surface()->isVisible());
+    QTest::qWait(100);
+    TChildWin1 *child = window_->activeBrowserWindow();
+    QList<int> steps;
+    connect(child, &TChildWin1::loadProgress, this,
+            [&steps, line](int) { steps << (line->progressShown() ? line->progress() : 100); });
+    StatusBarPaints paints(window_->statusBar());
+    FixtureServer server;
+    server.setPage("/next", "<html><head><title>Next Page</title></head><body>2</body></html>");
+    child->webControl()->Navigate(server.url("/next"));
+    QTRY_COMPARE_WITH_TIMEOUT(line->text().trimmed(), "Next Page - " + server.url("/next"),
+                              kLoadTimeout);
+    QVERIFY(!steps.isEmpty());
+    QCOMPARE(steps.last(), 100);
+    QVERIFY(!line->progressShown());
+    QVERIFY2(paints.painted.isEmpty(), qPrintable(paints.painted.join(u' ')));
 }
 
 void MainWindowTest::goAndEnterRules_data()
