@@ -196,8 +196,10 @@ int main()
                 return 0;
         }
         // Errors about windows or pictures already gone come here; nothing waits for them.
-        while (xcb_generic_event_t *event = xcb_poll_for_event(clock.x))
-            std::free(event);
+        if (watched[1].revents) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(clock.x))
+                std::free(event);
+        }
         if (xcb_connection_has_error(clock.x))
             return 1;
         if (drawNow)
